@@ -1,0 +1,84 @@
+#pragma once
+// Steady-state solution of a lossless line of real characteristic impedance Zo
+// and length l wavelengths, loaded by Zl at x = 0 and fed at x = l by a
+// generator of open-circuit rms voltage Vs (real phasor) behind Zs.
+// Voltages and currents are rms phasors, so the real power is Re(V * conj(I)).
+//
+// Every function here either returns finite doubles or throws varenko::Fault
+// (core/Fault.h) at the step that met a zero divisor or a non-finite value.
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "core/Fault.h"
+
+namespace varenko {
+
+// pi of the point solution (15 decimal digits) and of the profile sampler (10
+// digits). They differ on purpose; the plot and the point calculation may
+// differ in the last digits near singular data.
+inline constexpr double PiPunto = 3.14159265358979;
+inline constexpr double PiProfilo = 3.141592654;
+
+// (a + jb)(c + jd): Reale = c*a - d*b, Immaginaria = d*a + c*b.
+void prodottocomplessi(double a, double b, double c, double d, double& Reale, double& Immaginaria);
+
+// (a + jb)/(c + jd) with D = c*c + d*d (plain squares, no scaling):
+// Reale = (c*a + d*b)/D, Immaginaria = (c*b - d*a)/D.
+// Fault(DivisionByZero) when D is zero (also when it underflows to zero).
+void rapportocomplessi(double a, double b, double c, double d, double& Reale, double& Immaginaria);
+
+// The line data read from the main window.
+struct DatiLinea {
+    double ReZl;  // load resistance [ohm]
+    double ImZl;  // load reactance [ohm]
+    double ReZs;  // generator resistance [ohm]
+    double ImZs;  // generator reactance [ohm]
+    double Vs;    // generator open-circuit voltage [V rms]
+    double l;     // line length [wavelengths]
+    double Zo;    // characteristic impedance [ohm]
+};
+
+struct RisultatiPunto {
+    double ModuloV;  // |V(x)| [V rms]
+    double ModuloI;  // |I(x)| [A rms]
+    double ReZ;      // Re Z(x) = Re V(x)/I(x) [ohm]
+    double ImZ;      // Im Z(x) [ohm]
+    double P;        // real power Re(V(x) conj(I(x))) [W]
+};
+
+// The line solved at x wavelengths from the load. The current is solved on
+// its own from the generator-end current, not derived from the voltage.
+// moduloV, when given, is called with |V(x)| as soon as it is known and
+// before any current is computed; a fault after that point still throws.
+RisultatiPunto CalcoloPunto(const DatiLinea& linea, double x,
+                            const std::function<void(double ModuloV)>& moduloV = {});
+
+// |V(X)| and |I(X)| by the profile route: Vin by the divider Vs Zin/(Zs+Zin),
+// and |I| = |V+ e^{jbX} - V- e^{-jbX}| / Zo, each part divided by Zo first.
+void vdixeidix(double ReZl, double ImZl, double ReZs, double ImZs, double Vs, double l, double Zo,
+               double X, double& Vx, double& Ix);
+
+struct Massimi {
+    double Vmax;
+    double Imax;
+};
+
+// Samples the line at x = 0, s, s+s, ... (s = l/N, by repeated addition) for
+// i = 0 ... N+1, N+1 rounded to a 32-bit integer, into ModuliV and ModuliI,
+// which are re-dimensioned to N + 2 elements first. dimensioned, when given,
+// is called after the arrays are dimensioned and before the first sample.
+// Faults: N = 0 (DivisionByZero, before anything changes); N + 1 beyond 32
+// bits or arrays the machine cannot give (OutOfMemory, before sampling); any
+// fault of a sample stops the sampling, leaving a partial profile.
+// The results are bit-identical to calling vdixeidix at every point.
+Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& ModuliV,
+                      std::vector<double>& ModuliI, const std::function<void()>& dimensioned = {});
+
+// Bytes this process can still be given without the kernel killing it or the
+// machine going into swap: the smallest of the available memory, the
+// container's memory limit and the address-space limit.
+std::size_t memoriaAllocabile();
+
+}  // namespace varenko

@@ -1,0 +1,65 @@
+#pragma once
+// Field texts: the character checks of the input fields with their message
+// table, and the reading and writing of numbers in window texts.
+// Input texts always use "." as decimal point; display texts use the decimal
+// separator that the caller hands in (the user's locale, chosen by the UI).
+// Texts are UTF-8.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/Fault.h"
+
+namespace varenko {
+
+// The checked fields, in the order of the message table.
+enum class Campo { ReZl, ImZl, ReZs, ImZs, Vs, l, Zo, x, N };
+
+struct MessaggiCampo {
+    std::string_view Frase;   // the field is empty
+    std::string_view Frase1;  // the field holds characters a number may not contain
+};
+
+// The two messages of a field, exactly as the user reads them.
+const MessaggiCampo& MessaggiDi(Campo campo);
+
+// How a check shows its message; it returns once the user has closed it.
+using MostraMessaggio = std::function<void(std::string_view testo)>;
+
+// Bandierina = 0 when Q passes; otherwise shows Frase (empty Q) or Frase1
+// (a character other than 0-9 . e E - +) and sets Bandierina = 1.
+void ControlloCasellaTesto(std::string_view Q, std::string_view Frase, std::string_view Frase1,
+                           std::int16_t& Bandierina, const MostraMessaggio& mostra);
+
+// The same check for N: only 0-9 e E + pass.
+void ControlloCasellaTesto1(std::string_view Q, std::string_view Frase, std::string_view Frase1,
+                            std::int16_t& Bandierina, const MostraMessaggio& mostra);
+
+// The value of an input text: white space ignored, the longest leading
+// [sign] digits [. digits] [(e|E) [sign] digits], 0 when it has no digits.
+// Fault(OutOfRange) for a value beyond the double range; a value below the
+// smallest double reads as 0 or the nearest double.
+double LeggiNumero(std::string_view testo);
+
+// The display patterns.
+inline constexpr std::string_view FormatoPunto = "00.00E+00";     // point results
+inline constexpr std::string_view FormatoMassimi = "00.000E+00";  // profile maxima
+inline constexpr std::string_view FormatoRapporto = "00.0E+00";   // wavelength ratio
+inline constexpr std::string_view FormatoCursore = "0.000";       // cursor readout
+
+// valore written with one of the four patterns above.
+std::string TestoFormato(double valore, std::string_view pattern, std::string_view separatore);
+
+// valore with at most 15 significant digits, no trailing zeros.
+std::string TestoNumero(double valore, std::string_view separatore);
+
+// The value of a text written by TestoNumero or TestoFormato with separatore;
+// Fault(NotANumber) for any other text, the empty one included.
+double LeggiEtichetta(std::string_view testo, std::string_view separatore);
+
+// The Italian message the user reads when a command stops on a fault.
+std::string_view MessaggioGuasto(FaultKind kind);
+
+}  // namespace varenko
