@@ -1,0 +1,312 @@
+#include "ui/Form1/Form1.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <array>
+
+#include "ui/Form1/Form1Layout.h"
+#include "ui/Form2/Form2.h"
+#include "ui/Messages.h"
+#include "ui/PictureArea.h"
+#include "ui/Plot.h"
+#include "ui/WindowIcon.h"
+
+namespace varenko::ui {
+
+namespace {
+
+// The line fields in the order the commands check them; x/lambda is last and
+// only the point calculation checks it.
+struct CheckedField {
+    const char* control;
+    Campo campo;
+};
+constexpr CheckedField lineFields[] = {
+    {"Text1", Campo::ReZl}, {"Text2", Campo::ImZl}, {"Text3", Campo::ReZs}, {"Text4", Campo::ImZs},
+    {"Text5", Campo::Vs},   {"Text6", Campo::l},    {"Text8", Campo::Zo},   {"Text7", Campo::x},
+};
+
+// What each preset writes, in the order Text1, Text2, Text3, Text4, Text5,
+// Text6, Text8, Text7. The open line is a load of 1E8 ohm, not an infinite one.
+constexpr const char* presetFields[] = {"Text1", "Text2", "Text3", "Text4",
+                                        "Text5", "Text6", "Text8", "Text7"};
+constexpr std::array<std::array<const char*, 8>, 4> presets = {{
+    {"50", "0", "50", "0", "100", "1", "50", "0.32"},   // Linea adattata
+    {"0", "0", "50", "0", "100", "1", "50", "0.25"},    // Linea chiusa in corto circuito
+    {"1E8", "0", "50", "0", "100", "1", "50", "0.25"},  // Linea aperta
+    {"", "", "", "", "", "", "", ""},                   // Caso generico
+}};
+
+// What the reset empties, in this order.
+constexpr const char* resetControls[] = {
+    "Text1",   "Text2",   "Text3",   "Text4",   "Text5",   "Text6",   "Text7",
+    "Text8",   "Text9",   "Text10",  "Text11",  "Text12",  "Label13", "Label14",
+    "Label15", "Label20", "Label32", "Label34", "Label35",
+};
+
+// Keyboard order: the line fields as they are checked, N, the calculator,
+// the buttons, the presets.
+constexpr const char* tabOrder[] = {
+    "Text1",    "Text2",    "Text3",    "Text4",    "Text5",    "Text6",    "Text8",
+    "Text7",    "Text9",    "Text10",   "Text11",   "Text12",   "Text13",   "Command1",
+    "Command2", "Command6", "Command3", "Command4", "Command5", "Option1",  "Option2",
+    "Option3",  "Option4",
+};
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+Form1::Form1(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("tensioni e correnti in una linea in alta frequenza"));
+    setWindowIcon(programIcon());
+    controls_ = buildLayout(this, form1Layout());
+    // The layout is fixed: the whole designed size is the client area, so that
+    // no frame can hide the bottom row of buttons, and it cannot be resized.
+    setFixedSize(px(14730), px(9330));
+    move(px(225), px(1455));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+
+    auto connect_button = [this](const char* name, void (Form1::*command)()) {
+        auto* button = qobject_cast<QAbstractButton*>(controls_.widget(QLatin1String(name)));
+        connect(button, &QAbstractButton::clicked, this, command);
+    };
+    connect_button("Command1", &Form1::Command1_Click);
+    connect_button("Command2", &Form1::Command2_Click);
+    connect_button("Command3", &Form1::Command3_Click);
+    connect_button("Command4", &Form1::Command4_Click);
+    connect_button("Command5", &Form1::Command5_Click);
+    connect_button("Command6", &Form1::Command6_Click);
+    for (int preset = 1; preset <= 4; ++preset) {
+        auto* option = controls_.widget(QStringLiteral("Option%1").arg(preset));
+        connect(qobject_cast<QAbstractButton*>(option), &QAbstractButton::clicked, this,
+                [this, preset] { Option_Click(preset); });
+    }
+    setupTabOrder();
+}
+
+Form1::~Form1() { delete form2_.data(); }
+
+void Form1::setupTabOrder() {
+    QWidget* previous = nullptr;
+    for (const char* name : tabOrder) {
+        QWidget* w = controls_.widget(QLatin1String(name));
+        w->setFocusPolicy(Qt::StrongFocus);
+        if (previous) setTabOrder(previous, w);
+        previous = w;
+    }
+    // Nothing else takes the focus; it starts on the first field.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (std::find(std::begin(tabOrder), std::end(tabOrder), w->objectName()) == std::end(tabOrder))
+            w->setFocusPolicy(Qt::NoFocus);
+    controls_.widget(QStringLiteral("Text1"))->setFocus();
+    setFocusProxy(controls_.widget(QStringLiteral("Text1")));
+}
+
+QString Form1::text(const char* control) const {
+    QWidget* w = controls_.widget(QLatin1String(control));
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
+    return qobject_cast<QLabel*>(w)->text();
+}
+
+void Form1::setText(const char* control, const QString& value) {
+    QWidget* w = controls_.widget(QLatin1String(control));
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->setText(value);
+    else
+        qobject_cast<QLabel*>(w)->setText(value);
+}
+
+bool Form1::checkField(const char* control, Campo campo) {
+    const MessaggiCampo& m = MessaggiDi(campo);
+    ControlloCasellaTesto(text(control).toStdString(), m.Frase, m.Frase1, Bandierina, messenger(this));
+    return Bandierina == 0;
+}
+
+bool Form1::checkLineFields(bool withX) {
+    for (const CheckedField& f : lineFields) {
+        if (f.campo == Campo::x && !withX) break;
+        if (!checkField(f.control, f.campo)) return false;
+    }
+    return true;
+}
+
+bool Form1::checkN() {
+    std::int16_t flag = 0;
+    const MessaggiCampo& m = MessaggiDi(Campo::N);
+    ControlloCasellaTesto1(text("Text9").toStdString(), m.Frase, m.Frase1, flag, messenger(this));
+    return flag == 0;
+}
+
+DatiLinea Form1::readLine() {
+    auto read = [this](const char* control) { return LeggiNumero(text(control).toStdString()); };
+    DatiLinea d{};
+    d.ReZl = read("Text1");
+    d.ImZl = read("Text2");
+    d.ReZs = read("Text3");
+    d.ImZs = read("Text4");
+    d.Vs = read("Text5");
+    d.l = l = read("Text6");
+    d.Zo = read("Text8");
+    return d;
+}
+
+void Form1::Command1_Click() {
+    runCommand(this, [this] {
+        if (!checkLineFields(true)) return;
+        const DatiLinea line = readLine();
+        const double x = LeggiNumero(text("Text7").toStdString());
+        if (x > l) {
+            showMessage(this, QStringLiteral("x/lambda non può essere maggiore di l/lambda!"));
+            return;
+        }
+        const std::string sep = decimalSeparator();
+        const RisultatiPunto r = CalcoloPunto(line, x, [&](double ModuloV) {
+            setText("Label15", qs(TestoFormato(ModuloV, FormatoPunto, sep)));
+        });
+        // All four texts are made before any is shown: never half a result.
+        const QString I = qs(TestoFormato(r.ModuloI, FormatoPunto, sep));
+        const QString ReZ = qs(TestoFormato(r.ReZ, FormatoPunto, sep));
+        const QString ImZ = qs(TestoFormato(r.ImZ, FormatoPunto, sep));
+        const QString P = qs(TestoFormato(r.P, FormatoPunto, sep));
+        setText("Label20", I);
+        setText("Label34", ReZ);
+        setText("Label35", ImZ);
+        setText("Label32", P);
+    });
+}
+
+std::optional<Massimi> Form1::sampleForPlot(double& N) {
+    if (!checkLineFields(false) || !checkN()) return std::nullopt;
+    const DatiLinea line = readLine();
+    N = LeggiNumero(text("Text9").toStdString());
+    return CampionaLinea(line, N, ModuliV, ModuliI, [this] { picture()->clear(); });
+}
+
+void Form1::writeVoltageLabels(double Vmax) {
+    const std::string sep = decimalSeparator();
+    const QString max = qs(TestoFormato(Vmax, FormatoMassimi, sep));
+    setText("Label13", max);
+    const QString ticks[] = {qs(TestoNumero(l, sep)), qs(TestoNumero(l / 4, sep)),
+                             qs(TestoNumero(l / 2, sep)), qs(TestoNumero(finite(3 * l) / 4, sep))};
+    setText("Label17", ticks[0]);
+    setText("Label63", ticks[1]);
+    setText("Label19", ticks[2]);
+    setText("Label64", ticks[3]);
+    controls_.widget(QStringLiteral("Label60"))->show();
+    setText("Label27", max);
+}
+
+void Form1::Command2_Click() {
+    runCommand(this, [this] {
+        double N = 0;
+        WaitCursor wait;
+        const std::optional<Massimi> m = sampleForPlot(N);
+        if (!m) return;
+        const PlotGeometry& g = Form1Plot;
+        const double kV = quotient(g.heightV, m->Vmax);
+        writeVoltageLabels(m->Vmax);
+        drawCurve(picture(), g, N, ModuliV, kV, g.colourV);
+        const double kI = quotient(g.heightI, m->Imax);
+        const QString maxI = qs(TestoFormato(m->Imax, FormatoMassimi, decimalSeparator()));
+        setText("Label14", maxI);
+        drawCurve(picture(), g, N, ModuliI, kI, g.colourI, [&] {
+            controls_.widget(QStringLiteral("Label61"))->show();
+            setText("Label18", maxI);
+        });
+    });
+}
+
+Form2* Form1::loadForm2() {
+    if (!form2_) {
+        form2_ = new Form2();
+        connect(form2_, &Form2::unloaded, this, [this] { form2_ = nullptr; });
+    }
+    return form2_;
+}
+
+void Form1::unloadForm2() {
+    if (form2_) form2_->close();
+}
+
+void Form1::Command6_Click() {
+    runCommand(this, [this] {
+        double N = 0;
+        WaitCursor wait;
+        const std::optional<Massimi> m = sampleForPlot(N);
+        if (!m) return;
+        const PlotGeometry& g = Form2Plot;
+        const double kV = quotient(g.heightV, m->Vmax);
+        writeVoltageLabels(m->Vmax);
+
+        Form2* view = loadForm2();
+        const Controls& c2 = view->controls();
+        drawCurve(view->picture(), g, N, ModuliV, kV, g.colourV, [&] {
+            // Form2 shows the very texts of Form1: the same values, the same conversions.
+            for (const char* name : {"Label17", "Label19", "Label63", "Label64"})
+                c2.label(QLatin1String(name))->setText(text(name));
+            c2.widget(QStringLiteral("Label60"))->show();
+            c2.label(QStringLiteral("Label27"))->setText(text("Label27"));
+            view->showEnlarged();
+        });
+
+        const double kI = quotient(g.heightI, m->Imax);
+        const QString maxI = qs(TestoFormato(m->Imax, FormatoMassimi, decimalSeparator()));
+        setText("Label14", maxI);
+        drawCurve(view->picture(), g, N, ModuliI, kI, g.colourI, [&] {
+            controls_.widget(QStringLiteral("Label61"))->show();
+            setText("Label18", maxI);
+            c2.label(QStringLiteral("Label18"))->setText(maxI);
+            c2.widget(QStringLiteral("Label61"))->show();
+        });
+    });
+}
+
+void Form1::Command3_Click() {
+    runCommand(this, [this] {
+        const double length = LeggiNumero(text("Text10").toStdString());
+        const double kv = LeggiNumero(text("Text11").toStdString());
+        const double f = LeggiNumero(text("Text12").toStdString());
+        // l/lambda = l f / (kv c), with c = 300 when f is in MHz and l in metres.
+        const double ratio = quotient(finite(f * length), finite(kv * 300));
+        l = ratio;
+        const QString shown = qs(TestoFormato(ratio, FormatoRapporto, decimalSeparator()));
+        setText("Text13", shown);
+        // The third character is the separator of a non-negative ratio: with "."
+        // there, the field reads the same in any locale.
+        QString input = shown;
+        input[2] = QLatin1Char('.');
+        auto* text6 = controls_.field(QStringLiteral("Text6"));
+        text6->setText(input);
+        QPalette pal = text6->palette();
+        pal.setColor(QPalette::Text, QColor(0, 0, 255));
+        text6->setPalette(pal);
+    });
+}
+
+void Form1::Option_Click(int preset) {
+    const auto& values = presets[std::size_t(preset - 1)];
+    for (std::size_t i = 0; i < values.size(); ++i)
+        setText(presetFields[i], QString::fromLatin1(values[i]));
+}
+
+void Form1::Command4_Click() {
+    for (const char* name : resetControls) setText(name, QString());
+}
+
+void Form1::Command5_Click() { close(); }
+
+void Form1::closeEvent(QCloseEvent* event) {
+    // Closing the main window ends the program, as "Esci" does, also while
+    // the enlarged view is open.
+    unloadForm2();
+    event->accept();
+    emit exitRequested();
+}
+
+}  // namespace varenko::ui

@@ -1,0 +1,75 @@
+#pragma once
+// The main window: the line data, the presets, the point calculation, the
+// profile plot, the enlarged plot, the wavelength-ratio calculator, reset
+// and exit. Each button runs one command, one of the *_Click members; a
+// command that meets a fault stops there with one message.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/Linea.h"
+#include "texts/TestiCampi.h"
+#include "ui/Form2/Form2.h"
+#include "ui/Layout.h"
+
+namespace varenko::ui {
+
+class PictureArea;
+
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The line length in wavelengths last read by a command.
+    double l = 0.0;
+    // The verdict of the last line-field check: 0 passed, 1 a message was shown.
+    std::int16_t Bandierina = 0;
+
+    const Controls& controls() const { return controls_; }
+    PictureArea* picture() const { return controls_.picture(); }
+    const std::vector<double>& moduliV() const { return ModuliV; }
+    const std::vector<double>& moduliI() const { return ModuliI; }
+    // The enlarged view while it is loaded, otherwise nullptr.
+    Form2* form2() const { return form2_; }
+
+    void Command1_Click();  // point calculation
+    void Command2_Click();  // profile plot
+    void Command3_Click();  // wavelength-ratio calculator
+    void Command4_Click();  // reset
+    void Command5_Click();  // exit
+    void Command6_Click();  // enlarged plot
+    void Option_Click(int preset);  // presets: 1 matched, 2 short, 3 open, 4 empty
+
+signals:
+    // The program is to end: both windows are closed.
+    void exitRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QString text(const char* control) const;
+    void setText(const char* control, const QString& text);
+    bool checkField(const char* control, Campo campo);
+    bool checkLineFields(bool withX);
+    bool checkN();
+    DatiLinea readLine();
+    std::optional<Massimi> sampleForPlot(double& N);
+    void writeVoltageLabels(double Vmax);
+    Form2* loadForm2();
+    void unloadForm2();
+    void setupTabOrder();
+
+    Controls controls_;
+    std::vector<double> ModuliV;
+    std::vector<double> ModuliI;
+    QPointer<Form2> form2_;
+};
+
+}  // namespace varenko::ui

@@ -1,0 +1,48 @@
+#pragma once
+// The enlarged view: the voltage and current profiles at a large scale over a
+// fixed grid, with a readout of position and value under the mouse cursor.
+// It keeps no numbers of its own: the readout reads the line length and the
+// two maxima back from the texts of its own labels, which the enlarged plot
+// command of the main window writes.
+//
+// Lifecycle: created (loaded) hidden by the main window's enlarged plot
+// command, shown maximised and not modal; "Chiudi" or closing it from its
+// frame hides it, emits unloaded() and deletes it, its drawing and texts with it.
+
+#include <QWidget>
+
+#include "ui/Layout.h"
+
+namespace varenko::ui {
+
+class PictureArea;
+
+class Form2 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form2(QWidget* parent = nullptr);
+
+    const Controls& controls() const { return controls_; }
+    PictureArea* picture() const { return controls_.picture(); }
+
+    // Shows the window maximised and not modal.
+    void showEnlarged();
+
+    // The readout for a cursor at (X, Y) twips of the plot area.
+    void Picture1_MouseMove(double X, double Y);
+
+signals:
+    // The window is going away; it is deleted once control returns to the event loop.
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void unload();  // "Chiudi": hide, then unload
+
+    Controls controls_;
+    bool unloading_ = false;
+};
+
+}  // namespace varenko::ui

@@ -1,0 +1,235 @@
+#include "ui/Layout.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include "ui/PictureArea.h"
+#include "ui/WindowIcon.h"
+
+namespace varenko::ui {
+
+namespace {
+
+Qt::Alignment alignment(Align a) {
+    switch (a) {
+    case Align::Left: return Qt::AlignLeft;
+    case Align::Centre: return Qt::AlignHCenter;
+    case Align::Right: return Qt::AlignRight;
+    }
+    return Qt::AlignLeft;
+}
+
+// Captions of buttons wrap at word boundaries within the button, as a
+// classic desktop button does; QPushButton and QRadioButton only draw one line.
+template <class Button>
+class WrappingButton : public Button {
+public:
+    using Button::Button;
+
+protected:
+    // Return and Enter press a focused button too, not only Space.
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            this->animateClick();
+            return;
+        }
+        Button::keyPressEvent(e);
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionButton opt;
+        this->initStyleOption(&opt);
+        const QString caption = opt.text;
+        opt.text.clear();
+        QRect textRect;
+        if constexpr (std::is_same_v<Button, QPushButton>) {
+            p.drawControl(QStyle::CE_PushButton, opt);
+            textRect = this->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
+            const int shift = this->isDown() ? 1 : 0;
+            textRect.translate(shift, shift);
+            textRect.adjust(1, 0, -1, 0);
+        } else {
+            p.drawControl(QStyle::CE_RadioButton, opt);
+            textRect = this->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, this);
+        }
+        const int flags = Qt::TextWordWrap | Qt::AlignVCenter |
+                          (std::is_same_v<Button, QPushButton> ? Qt::AlignHCenter : Qt::AlignLeft);
+        p.setPen(this->palette().color(this->isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                       QPalette::ButtonText));
+        p.drawText(textRect, flags, caption);
+        if (this->hasFocus() && !std::is_same_v<Button, QPushButton>) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = p.boundingRect(textRect, flags, caption).adjusted(-1, 0, 1, 0);
+            p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
+};
+
+// A straight line drawn on the window itself (the legend samples).
+class FormLineWidget : public QWidget {
+public:
+    FormLineWidget(QPoint from, QPoint to, QColor colour, int width, QWidget* parent)
+        : QWidget(parent), colour_(colour), width_(width) {
+        const QRect box = QRect(from, to).normalized().adjusted(-width, -width, width, width);
+        setGeometry(box);
+        from_ = from - box.topLeft();
+        to_ = to - box.topLeft();
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(QPen(colour_, width_, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(from_, to_);
+    }
+
+private:
+    QPoint from_, to_;
+    QColor colour_;
+    int width_;
+};
+
+void setColours(QWidget* w, QRgb text, QRgb background) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::Text, text);
+    pal.setColor(QPalette::ButtonText, text);
+    pal.setColor(QPalette::Window, background);
+    pal.setColor(QPalette::Base, background);
+    w->setPalette(pal);
+}
+
+QWidget* makeWidget(const Row& row, QWidget* window) {
+    const Style& st = row.style;
+    const QString text = QString::fromUtf8(row.text);
+    switch (row.kind) {
+    case Kind::Label:
+    case Kind::ResultBox: {
+        auto* label = new QLabel(text, window);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(alignment(row.kind == Kind::ResultBox ? Align::Right : st.align) |
+                            Qt::AlignTop);
+        if (row.kind == Kind::ResultBox) {
+            label->setAutoFillBackground(true);
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            label->setLineWidth(1);
+            label->setMargin(1);
+            setColours(label, st.colour, qRgb(255, 255, 255));
+        } else {
+            if (st.background != Grey) label->setAutoFillBackground(true);
+            if (st.border) label->setFrameStyle(QFrame::Box | QFrame::Plain);
+            setColours(label, st.colour, st.background);
+        }
+        return label;
+    }
+    case Kind::TextBox: {
+        auto* edit = new QLineEdit(text, window);
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        edit->setTextMargins(0, 0, 0, 0);
+        setColours(edit, st.colour, qRgb(255, 255, 255));
+        return edit;
+    }
+    case Kind::OptionButton: {
+        auto* option = new WrappingButton<QRadioButton>(text, window);
+        setColours(option, st.colour, Grey);
+        return option;
+    }
+    case Kind::CommandButton: {
+        auto* button = new WrappingButton<QPushButton>(text, window);
+        setColours(button, st.colour, Grey);
+        button->setPalette([&] {
+            QPalette pal = button->palette();
+            pal.setColor(QPalette::Button, Grey);
+            return pal;
+        }());
+        return button;
+    }
+    case Kind::Picture: return new PictureArea(window);
+    case Kind::Image: {
+        auto* image = new QLabel(window);
+        image->setPixmap(QPixmap(QStringLiteral(":/") + text));
+        image->setFrameStyle(QFrame::Box | QFrame::Plain);
+        image->setLineWidth(1);
+        image->setAlignment(Qt::AlignCenter);
+        return image;
+    }
+    case Kind::FormLine:
+        return new FormLineWidget(QPoint(px(row.x), px(row.y)), QPoint(px(row.w), px(row.h)),
+                                  QColor(st.colour), st.width, window);
+    case Kind::PlotLine: break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QFont designFont(double pt, bool bold) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                      QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(pt);
+    font.setBold(bold);
+    return font;
+}
+
+QWidget* Controls::widget(const QString& name) const { return byName.value(name); }
+
+QLineEdit* Controls::field(const QString& name) const {
+    return qobject_cast<QLineEdit*>(byName.value(name));
+}
+
+QLabel* Controls::label(const QString& name) const {
+    return qobject_cast<QLabel*>(byName.value(name));
+}
+
+PictureArea* Controls::picture() const {
+    return qobject_cast<PictureArea*>(byName.value(QStringLiteral("Picture1")));
+}
+
+Controls buildLayout(QWidget* window, std::span<const Row> rows) {
+    loadResources();
+    Controls controls;
+    window->setAutoFillBackground(true);
+    setColours(window, Black, Grey);
+    window->setFont(designFont(8.25, false));
+
+    PictureArea* picture = nullptr;
+    for (const Row& row : rows) {
+        const QString name = QString::fromLatin1(row.name);
+        if (row.kind == Kind::PlotLine) {
+            Q_ASSERT(picture);  // plot lines follow their picture in the table
+            new DecorationLine(name, QPoint(row.x, row.y), QPoint(row.w, row.h),
+                               QColor(row.style.colour),
+                               row.style.dotted ? DecorationLine::Style::Dotted
+                                                : DecorationLine::Style::Solid,
+                               picture);
+            continue;
+        }
+        QWidget* w = makeWidget(row, window);
+        w->setObjectName(name);
+        if (row.kind != Kind::FormLine)
+            w->setGeometry(px(row.x), px(row.y), px(row.w), px(row.h));
+        if (row.kind != Kind::Picture && row.kind != Kind::Image && row.kind != Kind::FormLine)
+            w->setFont(designFont(row.style.pt, row.style.bold));
+        if (row.accessibleName) w->setAccessibleName(QString::fromUtf8(row.accessibleName));
+        if (row.style.hidden) w->hide();
+        if (name == QLatin1String("Picture1")) picture = qobject_cast<PictureArea*>(w);
+        controls.byName.insert(name, w);
+    }
+    if (picture) picture->raise();
+    return controls;
+}
+
+}  // namespace varenko::ui

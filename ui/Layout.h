@@ -1,0 +1,84 @@
+#pragma once
+// A window's controls as one table, one row per control, in the units of the
+// window's design: positions and sizes in twips (15 twips are one logical
+// pixel), texts exactly as the user reads them. buildLayout() turns the rows
+// into widgets named after them.
+
+#include <QColor>
+#include <QHash>
+#include <QString>
+#include <QWidget>
+
+#include <span>
+
+class QLabel;
+class QLineEdit;
+
+namespace varenko::ui {
+
+class PictureArea;
+
+enum class Kind {
+    Label,          // plain caption on the window's background
+    ResultBox,      // white, bordered, right-aligned, bold: where results are written
+    TextBox,        // input field: white, right-aligned, bold
+    OptionButton,   // round option button, its caption wrapped to its width
+    CommandButton,  // push button, its caption wrapped to its width
+    Picture,        // a drawing area; the one named Picture1 is the plot, on top of all
+    Image,          // a picture from the resources, with a single-line border
+    PlotLine,       // fixed decoration line inside Picture1: x, y to w, h are its two ends
+    FormLine,       // line drawn on the window itself: x, y to w, h are its two ends
+};
+
+enum class Align { Left, Centre, Right };
+
+inline constexpr QRgb Black = qRgb(0, 0, 0);
+inline constexpr QRgb Red = qRgb(255, 0, 0);
+inline constexpr QRgb Grey = qRgb(224, 224, 224);  // the windows' background
+
+struct Style {
+    double pt = 8.25;        // font size in points
+    bool bold = true;        // the designed font is bold; the window's default font is not
+    QRgb colour = Black;     // text, or line, colour
+    QRgb background = Grey;  // labels only (result boxes and fields are always white)
+    bool border = false;     // labels only: a single-line border (result boxes always have one)
+    Align align = Align::Left;
+    bool hidden = false;     // not visible at start
+    bool dotted = false;     // lines only
+    int width = 1;           // lines only: width in pixels
+};
+
+struct Row {
+    Kind kind;
+    const char* name;
+    int x, y, w, h;  // twips: left, top, width, height (lines: x, y to w, h)
+    const char* text = "";
+    Style style = {};
+    const char* accessibleName = nullptr;  // what a screen reader announces
+};
+
+// The widgets a table made, by name.
+class Controls {
+public:
+    QWidget* widget(const QString& name) const;
+    QLineEdit* field(const QString& name) const;
+    QLabel* label(const QString& name) const;
+    PictureArea* picture() const;
+
+    QHash<QString, QWidget*> byName;
+};
+
+// The family that stands in for the designed "MS Sans Serif": Liberation Sans,
+// metric-compatible with Arial and close to it in width. It has the Greek
+// letters too, so the labels designed in the "Symbol" font show their lambda
+// and Omega in it.
+QFont designFont(double pt, bool bold);
+
+// Builds every row into window, in table order, and raises Picture1 over the
+// controls it covers. The window's background is Grey.
+Controls buildLayout(QWidget* window, std::span<const Row> rows);
+
+// Twips to logical pixels.
+constexpr int px(int twips) { return (twips + 7) / 15; }
+
+}  // namespace varenko::ui

@@ -1,0 +1,68 @@
+#include "ui/Messages.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMessageBox>
+
+#include <new>
+
+namespace varenko::ui {
+
+namespace {
+
+MessageHandler& installedHandler() {
+    static MessageHandler handler;
+    return handler;
+}
+
+void showBox(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Varenko"), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+}  // namespace
+
+void showMessage(QWidget* parent, const QString& text) {
+    // A box never shows under the wait cursor of a command still running.
+    const bool waiting = QGuiApplication::overrideCursor() != nullptr;
+    if (waiting) QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    if (installedHandler())
+        installedHandler()(parent, text);
+    else
+        showBox(parent, text);
+    if (waiting) QGuiApplication::restoreOverrideCursor();
+}
+
+MessageHandler setMessageHandler(MessageHandler handler) {
+    MessageHandler previous = std::move(installedHandler());
+    installedHandler() = std::move(handler);
+    return previous;
+}
+
+MostraMessaggio messenger(QWidget* parent) {
+    return [parent](std::string_view text) {
+        showMessage(parent, QString::fromUtf8(text.data(), qsizetype(text.size())));
+    };
+}
+
+bool runCommand(QWidget* parent, const std::function<void()>& command) {
+    std::string_view message;
+    try {
+        command();
+        return true;
+    } catch (const Fault& fault) {
+        message = MessaggioGuasto(fault.kind());
+    } catch (const std::bad_alloc&) {
+        message = MessaggioGuasto(FaultKind::OutOfMemory);
+    }
+    messenger(parent)(message);
+    return false;
+}
+
+WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+WaitCursor::~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+
+std::string decimalSeparator() { return QLocale().decimalPoint().toStdString(); }
+
+}  // namespace varenko::ui
