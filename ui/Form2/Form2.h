@@ -13,6 +13,9 @@
 
 #include "ui/Layout.h"
 
+class QLabel;
+class QRadioButton;
+
 namespace varenko::ui {
 
 class PictureArea;
@@ -40,8 +43,15 @@ protected:
 
 private:
     void unload();  // "Chiudi": hide, then unload
+    // One view of the readout: x/lambda into positionBox and the value at the
+    // cursor's height, full scale maximumLabel at height twips above the
+    // baseline, into valueBox.
+    void readOut(double X, double Y, const QString& maximumLabel, double height,
+                 QLabel* positionBox, QLabel* valueBox);
 
     Controls controls_;
+    QRadioButton* option1_ = nullptr;  // "Valori della tensione"
+    QRadioButton* option2_ = nullptr;  // "Valori della corrente"
     bool unloading_ = false;
 };
 

@@ -1,0 +1,428 @@
+// The enlarged view as the user meets it: its layout against the design, the
+// cursor readout driven by real mouse moves over the plot area, and its
+// lifecycle from "Chiudi" or the frame's close to its deletion.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <utility>
+
+#include "ui/Form2/Form2.h"
+#include "ui/Messages.h"
+#include "ui/PictureArea.h"
+
+namespace varenko::ui {
+namespace {
+
+constexpr QRgb White = qRgb(255, 255, 255);
+
+class Form2Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        // The readout never speaks to the user: any message fails the test.
+        setMessageHandler([](QWidget*, const QString& text) {
+            ADD_FAILURE() << "unexpected message: " << text.toStdString();
+        });
+        form = new Form2();
+    }
+    void TearDown() override {
+        delete form.data();
+        setMessageHandler({});
+        QLocale::setDefault(QLocale::c());
+    }
+
+    QWidget* widget(const char* name) const { return form->controls().widget(QLatin1String(name)); }
+    QLabel* label(const char* name) const { return form->controls().label(QLatin1String(name)); }
+    QString text(const char* name) const { return label(name)->text(); }
+    QRadioButton* option(const char* name) const { return qobject_cast<QRadioButton*>(widget(name)); }
+
+    // The labels as the enlarged plot of a line 1 wavelength long, with a
+    // largest |V| of 50 Veff and a largest |I| of 2 Aeff, writes them.
+    void plotted(const char* l, const char* vmax, const char* imax) {
+        label("Label17")->setText(QString::fromUtf8(l));
+        label("Label27")->setText(QString::fromUtf8(vmax));
+        label("Label18")->setText(QString::fromUtf8(imax));
+    }
+    void showPlain() {
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    }
+    // A real mouse move over the plot, to (X, Y) twips of its drawing area.
+    void moveTo(int xTwips, int yTwips) {
+        PictureArea* plot = form->picture();
+        QTest::mouseMove(plot, QPoint(xTwips / PictureArea::twipsPerPixel + PictureArea::borderPx,
+                                      yTwips / PictureArea::twipsPerPixel + PictureArea::borderPx));
+    }
+
+    QPointer<Form2> form;
+};
+
+// ---------------------------------------------------------------- layout
+
+TEST_F(Form2Test, WindowHasItsCaptionSizePlaceAndIcon) {
+    EXPECT_EQ(form->objectName(), "Form2");
+    EXPECT_EQ(form->windowTitle(), "Grafico ingrandito della tensione e della corrente lungo la linea");
+    EXPECT_TRUE(form->isWindow());
+    EXPECT_EQ(form->parentWidget(), nullptr);
+    EXPECT_EQ(form->windowModality(), Qt::NonModal);
+    EXPECT_FALSE(form->isVisible());  // loaded hidden
+    EXPECT_EQ(form->size(), QSize(1007, 629));  // 15105 x 9435 twips
+    EXPECT_EQ(form->pos(), QPoint(9, 101));     // 135, 1515 twips
+    EXPECT_EQ(form->palette().color(QPalette::Window), QColor(224, 224, 224));
+    const QList<QSize> sizes = form->windowIcon().availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+    EXPECT_TRUE(sizes.contains(QSize(256, 256)));
+}
+
+struct ControlRow {
+    const char* name;
+    int x, y, w, h;  // twips, as designed
+    const char* text;
+    QRgb colour;
+    QRgb background;  // what shows behind the text
+    Qt::Alignment align;
+    bool visible;  // at load
+    bool bold;
+    double pt;
+};
+
+constexpr QRgb Grey = qRgb(224, 224, 224);
+
+class Form2ControlTest : public Form2Test, public ::testing::WithParamInterface<ControlRow> {};
+
+TEST_P(Form2ControlTest, MatchesTheDesign) {
+    const ControlRow& row = GetParam();
+    QWidget* w = widget(row.name);
+    ASSERT_NE(w, nullptr) << row.name;
+    EXPECT_EQ(w->objectName(), row.name);
+    EXPECT_EQ(w->geometry(), QRect(px(row.x), px(row.y), px(row.w), px(row.h)));
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        EXPECT_EQ(l->text(), QString::fromUtf8(row.text));
+        EXPECT_EQ(l->alignment() & Qt::AlignHorizontal_Mask, row.align);
+    } else {
+        EXPECT_EQ(qobject_cast<QAbstractButton*>(w)->text(), QString::fromUtf8(row.text));
+    }
+    EXPECT_EQ(w->palette().color(QPalette::WindowText).rgb(), row.colour);
+    if (row.background != Grey) {
+        EXPECT_TRUE(w->autoFillBackground());
+        EXPECT_EQ(w->palette().color(QPalette::Window).rgb(), row.background);
+    }
+    EXPECT_EQ(w->isVisibleTo(form), row.visible);
+    EXPECT_EQ(w->font().bold(), row.bold);
+    EXPECT_DOUBLE_EQ(w->font().pointSizeF(), row.pt);
+}
+
+constexpr Qt::Alignment L = Qt::AlignLeft, C = Qt::AlignHCenter, R = Qt::AlignRight;
+constexpr QRgb K = qRgb(0, 0, 0), Rd = qRgb(255, 0, 0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Design, Form2ControlTest,
+    ::testing::Values(
+        ControlRow{"Option1", 12780, 1950, 1395, 585, "Valori della tensione", K, Grey, L, true, true, 8.25},
+        ControlRow{"Option2", 12810, 3450, 1335, 615, "Valori della corrente", K, Grey, L, true, true, 8.25},
+        ControlRow{"Command1", 13020, 6660, 1455, 375, "Chiudi", K, Grey, L, true, true, 8.25},
+        ControlRow{"Label27", 13320, 1020, 1455, 255, "", K, Grey, L, true, true, 8.25},
+        ControlRow{"Label18", 13320, 1560, 1455, 255, "", Rd, Grey, L, true, true, 8.25},
+        ControlRow{"Label60", 12360, 1020, 855, 255, "|V(x)| max=", K, Grey, R, false, false, 8.25},
+        ControlRow{"Label61", 12360, 1560, 855, 255, "|I(x)| max=", Rd, Grey, R, false, false, 8.25},
+        ControlRow{"Label22", 12780, 2700, 225, 285, "λ", K, Grey, L, true, true, 11.25},
+        ControlRow{"Label36", 13080, 2700, 1215, 255, "", K, White, R, true, true, 8.25},
+        ControlRow{"Label16", 14370, 3060, 555, 255, "[Veff]", K, Grey, L, true, true, 8.25},
+        ControlRow{"Label20", 12600, 4200, 285, 225, "l/", K, Grey, C, true, true, 8.25},
+        ControlRow{"Label34", 13080, 4200, 1245, 255, "", K, White, R, true, true, 8.25},
+        ControlRow{"Label15", 12660, 4560, 375, 255, "|I(x)|", Rd, Grey, C, true, true, 8.25},
+        ControlRow{"Label33", 13080, 4560, 1245, 255, "", Rd, White, R, true, true, 8.25},
+        ControlRow{"Label14", 14400, 4560, 585, 255, "[Aeff]", Rd, Grey, C, true, true, 8.25},
+        ControlRow{"Label38", 13500, 5670, 915, 225, "Corrente", Rd, qRgb(240, 240, 240), L, true, true, 8.25},
+        ControlRow{"Label3", 11520, 720, 1095, 255, "Generatore", K, Grey, L, true, true, 8.25},
+        ControlRow{"Label30", 240, 360, 375, 255, "|I(x)|", Rd, Grey, L, true, true, 8.25},
+        ControlRow{"Label29", 360, 8880, 255, 375, "0", K, Grey, L, true, true, 8.25},
+        ControlRow{"Label17", 11640, 8880, 1215, 255, "", K, Grey, C, true, true, 8.25},
+        ControlRow{"Label1", 12930, 8790, 285, 345, "l/", K, Grey, C, true, true, 13.5},
+        ControlRow{"Label2", 13200, 8820, 495, 315, "λ", K, Grey, L, true, true, 14.25},
+        ControlRow{"Label6", 450, 3270, 255, 255, ".75", Rd, White, L, true, true, 8.25}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Form2Test, PlotIsWhiteWithCrossHairAndAName) {
+    PictureArea* plot = form->picture();
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(plot->objectName(), "Picture1");
+    EXPECT_EQ(plot->geometry(), QRect(px(240), px(930), px(12135), px(7815)));
+    EXPECT_EQ(plot->cursor().shape(), Qt::CrossCursor);
+    EXPECT_FALSE(plot->accessibleName().isEmpty());
+    EXPECT_FALSE(widget("Picture2")->isVisibleTo(form));
+}
+
+struct DecorationRow {
+    const char* name;
+    QPoint from, to;  // twips of the plot area
+    QRgb colour;
+    DecorationLine::Style style;
+};
+
+constexpr auto Solid = DecorationLine::Style::Solid;
+constexpr auto Dotted = DecorationLine::Style::Dotted;
+
+// The whole grid of the design: axes, ticks and the two maximum levels.
+const DecorationRow grid[] = {
+    {"Line1", {120, 7680}, {11880, 7680}, K, Solid},
+    {"Line2", {120, 7680}, {120, 120}, K, Solid},
+    {"Line6", {3060, 7560}, {3060, 7800}, K, Solid},
+    {"Line3", {6000, 7560}, {6000, 7800}, K, Solid},
+    {"Line7", {8940, 7590}, {8940, 7830}, K, Solid},
+    {"Line5", {11880, 7560}, {11880, 7800}, K, Solid},
+    {"Line11", {30, 5820}, {210, 5820}, K, Solid},
+    {"Line9", {60, 3930}, {240, 3930}, K, Solid},
+    {"Line10", {30, 2070}, {210, 2070}, K, Solid},
+    {"Line8", {30, 180}, {210, 180}, K, Solid},
+    {"Line16", {30, 5940}, {180, 5940}, Rd, Solid},
+    {"Line15", {60, 4170}, {210, 4170}, Rd, Solid},
+    {"Line14", {60, 2430}, {210, 2430}, Rd, Solid},
+    {"Line12", {60, 660}, {210, 660}, Rd, Solid},
+    {"Line13", {480, 180}, {11820, 180}, qRgb(192, 255, 192), Dotted},
+    {"Line17", {420, 660}, {11940, 660}, qRgb(255, 192, 255), Dotted},
+};
+
+TEST_F(Form2Test, PlotCarriesTheSixteenGridLines) {
+    PictureArea* plot = form->picture();
+    EXPECT_EQ(plot->findChildren<DecorationLine*>().size(), std::size(grid));
+    for (const DecorationRow& row : grid) {
+        SCOPED_TRACE(row.name);
+        auto* line = plot->findChild<DecorationLine*>(QLatin1String(row.name));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->from(), row.from);
+        EXPECT_EQ(line->to(), row.to);
+        EXPECT_EQ(line->colour().rgb(), row.colour);
+        EXPECT_EQ(line->style(), row.style);
+    }
+}
+
+TEST_F(Form2Test, LegendLinesAreTwoPixelsWideBesideTheirCaptions) {
+    // A line from (x0, y) to (x1, y) of width 2 occupies at least x0..x1 and 2 rows.
+    for (auto [name, x0, x1, y] : {std::tuple{"Line22", 12630, 13320, 5340},
+                                   std::tuple{"Line18", 12660, 13380, 5790}}) {
+        SCOPED_TRACE(name);
+        QWidget* line = widget(name);
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->geometry().contains(QRect(px(x0), px(y) - 1, px(x1) - px(x0) + 1, 2)));
+        EXPECT_LE(line->height(), 2 + 4);  // the line with at most its width each side
+    }
+}
+
+TEST_F(Form2Test, CoveredControlsLieUnderThePlot) {
+    for (const char* name : {"Label6", "Label23", "Label24", "Label25", "Label26", "Line4"}) {
+        SCOPED_TRACE(name);
+        QWidget* w = widget(name);
+        ASSERT_NE(w, nullptr);
+        QWidget* top = form->childAt(w->geometry().topLeft() + QPoint(1, 1));
+        EXPECT_EQ(top, form->picture());
+    }
+    EXPECT_EQ(text("Label24"), "l/");
+    EXPECT_EQ(text("Label23"), "λ");
+    EXPECT_EQ(text("Label26"), "l/");
+    EXPECT_EQ(text("Label25"), "λ");
+}
+
+TEST_F(Form2Test, VoltageViewIsChosenAtLoadAndTabGoesOptionsThenChiudi) {
+    EXPECT_TRUE(option("Option1")->isChecked());
+    EXPECT_FALSE(option("Option2")->isChecked());
+    EXPECT_EQ(option("Option1")->nextInFocusChain(), widget("Option2"));
+    EXPECT_EQ(widget("Option2")->nextInFocusChain(), widget("Command1"));
+}
+
+TEST_F(Form2Test, ReadoutBoxesAndMaximaHaveSpokenNames) {
+    using P = std::pair<const char*, const char*>;
+    for (auto [name, unit] : {P{"Label36", "lunghezze d'onda"}, P{"Label34", "lunghezze d'onda"},
+                              P{"Label35", "volt"}, P{"Label27", "volt"}, P{"Label33", "ampere"},
+                              P{"Label18", "ampere"}}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(widget(name)->accessibleName().contains(QString::fromUtf8(unit)));
+    }
+}
+
+// ---------------------------------------------------------------- readout
+
+struct ReadoutRow {
+    const char* name;
+    bool currentView;
+    int X, Y;           // twips of the plot area
+    const char* box;    // where the reading shows
+    const char* shows;
+};
+
+class Form2ReadoutTest : public Form2Test, public ::testing::WithParamInterface<ReadoutRow> {};
+
+// With l = 1, a largest |V| of 50 and a largest |I| of 2:
+// x/lambda = (X - 120) * 1 / 11760, V = (7680 - Y) * 50 / 7500, I = (7680 - Y) * 2 / 7020.
+TEST_P(Form2ReadoutTest, ReadsOffTheGrid) {
+    const ReadoutRow& row = GetParam();
+    plotted("1", "50.000E+00", "20.000E-01");
+    showPlain();
+    if (row.currentView) option("Option2")->setChecked(true);
+    moveTo(row.X, row.Y);
+    EXPECT_EQ(text(row.box), QString::fromUtf8(row.shows));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, Form2ReadoutTest,
+    ::testing::Values(
+        ReadoutRow{"LoadEndIsZero", false, 120, 3930, "Label36", "0.000"},
+        ReadoutRow{"GeneratorEndIsTheLength", false, 11880, 3930, "Label36", "1.000"},
+        ReadoutRow{"QuarterTickIsAQuarter", false, 3060, 3930, "Label36", "0.250"},
+        ReadoutRow{"VoltageMaximumLevel", false, 3060, 180, "Label35", "50.000"},
+        ReadoutRow{"VoltageHalfTick", false, 3060, 3930, "Label35", "25.000"},
+        ReadoutRow{"VoltageBaselineIsZero", false, 3060, 7680, "Label35", "0.000"},
+        ReadoutRow{"LeftOfTheAxisIsNegative", false, 60, 3930, "Label36", "-0.005"},
+        ReadoutRow{"BelowTheBaselineIsNegative", false, 3060, 7725, "Label35", "-0.300"},
+        ReadoutRow{"CurrentMaximumLevel", true, 3060, 660, "Label33", "2.000"},
+        ReadoutRow{"CurrentBaselineIsZero", true, 3060, 7680, "Label33", "0.000"},
+        // (7680 - 4170) * 2 / 7020 = 1: the red half tick.
+        ReadoutRow{"CurrentHalfTick", true, 3060, 4170, "Label33", "1.000"},
+        ReadoutRow{"CurrentViewPosition", true, 3060, 660, "Label34", "0.250"},
+        ReadoutRow{"CurrentViewLeftOfTheAxis", true, 60, 660, "Label34", "-0.005"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Form2Test, CommaLocaleReadsCommasAndWritesThem) {
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    plotted("1", "50,000E+00", "20,000E-01");
+    showPlain();
+    moveTo(3060, 3930);
+    EXPECT_EQ(text("Label36"), "0,250");
+    EXPECT_EQ(text("Label35"), "25,000");
+    option("Option2")->setChecked(true);
+    moveTo(3060, 4170);
+    EXPECT_EQ(text("Label34"), "0,250");
+    EXPECT_EQ(text("Label33"), "1,000");
+}
+
+// The readout captions and boxes of each view; "[Veff]" belongs to neither.
+const char* const voltageGroup[] = {"Label32", "Label36", "Label22", "Label21", "Label35"};
+const char* const currentGroup[] = {"Label20", "Label39", "Label34", "Label15", "Label33", "Label14"};
+
+TEST_F(Form2Test, ViewsSwitchOnlyWhenTheMouseMoves) {
+    plotted("1", "50.000E+00", "20.000E-01");
+    showPlain();
+    auto expectShown = [this](bool voltage, bool current) {
+        for (const char* name : voltageGroup) EXPECT_EQ(widget(name)->isVisible(), voltage) << name;
+        for (const char* name : currentGroup) EXPECT_EQ(widget(name)->isVisible(), current) << name;
+        EXPECT_TRUE(widget("Label16")->isVisible());
+    };
+    SCOPED_TRACE("before any move both groups show, the boxes empty");
+    expectShown(true, true);
+    for (const char* box : {"Label36", "Label35", "Label34", "Label33"}) EXPECT_EQ(text(box), "");
+
+    moveTo(3060, 3930);
+    expectShown(true, false);
+    EXPECT_EQ(text("Label35"), "25.000");
+
+    QTest::mouseClick(option("Option2"), Qt::LeftButton);
+    ASSERT_TRUE(option("Option2")->isChecked());
+    expectShown(true, false);
+    EXPECT_EQ(text("Label33"), "");
+
+    moveTo(3060, 4170);
+    expectShown(false, true);
+    EXPECT_EQ(text("Label33"), "1.000");
+    EXPECT_EQ(text("Label35"), "25.000");  // the hidden voltage reading stays as it was
+
+    QTest::mouseClick(option("Option1"), Qt::LeftButton);
+    expectShown(false, true);
+    moveTo(3060, 180);
+    expectShown(true, false);
+    EXPECT_EQ(text("Label35"), "50.000");
+}
+
+struct UnreadableRow {
+    const char* name;
+    bool currentView;
+    const char* l;
+    const char* vmax;
+    const char* imax;
+    const char* positionBox;
+    const char* valueBox;
+};
+
+class Form2UnreadableTest : public Form2Test, public ::testing::WithParamInterface<UnreadableRow> {};
+
+// A label that is not a number empties the boxes of the view that reads it,
+// silently (the fixture fails on any message), and the window stays usable.
+TEST_P(Form2UnreadableTest, EmptiesTheBoxesOfItsView) {
+    const UnreadableRow& row = GetParam();
+    plotted("1", "50.000E+00", "20.000E-01");
+    showPlain();
+    if (row.currentView) option("Option2")->setChecked(true);
+    moveTo(3060, 4170);
+    ASSERT_NE(text(row.positionBox), "");
+    plotted(row.l, row.vmax, row.imax);
+    moveTo(3075, 4185);
+    EXPECT_EQ(text(row.positionBox), "");
+    EXPECT_EQ(text(row.valueBox), "");
+    EXPECT_TRUE(form->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, Form2UnreadableTest,
+    ::testing::Values(
+        // The enlarged plot stopped before its current curve: Label18 never written.
+        UnreadableRow{"CurrentMaximumEmpty", true, "1", "50.000E+00", "", "Label34", "Label33"},
+        UnreadableRow{"VoltageMaximumEmpty", false, "1", "", "20.000E-01", "Label36", "Label35"},
+        UnreadableRow{"LengthNotANumber", false, "uno", "50.000E+00", "20.000E-01", "Label36", "Label35"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Form2Test, EmptyCurrentMaximumLeavesTheVoltageViewWorking) {
+    plotted("1", "50.000E+00", "");
+    showPlain();
+    option("Option2")->setChecked(true);
+    moveTo(3060, 660);
+    EXPECT_EQ(text("Label33"), "");
+    option("Option1")->setChecked(true);
+    moveTo(3060, 180);
+    EXPECT_EQ(text("Label36"), "0.250");
+    EXPECT_EQ(text("Label35"), "50.000");
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+TEST_F(Form2Test, ShownMaximisedAndNotModal) {
+    form->showEnlarged();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(form->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+void deferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+TEST_F(Form2Test, ChiudiHidesUnloadsAndDeletes) {
+    form->showEnlarged();
+    QSignalSpy unloaded(form.data(), &Form2::unloaded);
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(widget("Command1")), Qt::LeftButton);
+    ASSERT_EQ(unloaded.count(), 1);
+    EXPECT_FALSE(form->isVisible());
+    deferredDeletes();
+    EXPECT_TRUE(form.isNull());
+}
+
+TEST_F(Form2Test, ClosingFromTheFrameUnloadsOnce) {
+    form->showEnlarged();
+    QSignalSpy unloaded(form.data(), &Form2::unloaded);
+    EXPECT_TRUE(form->close());
+    // A second request before the deletion, as when the program ends at once.
+    qobject_cast<QAbstractButton*>(widget("Command1"))->click();
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(unloaded.count(), 1);
+    deferredDeletes();
+    EXPECT_TRUE(form.isNull());
+}
+
+}  // namespace
+}  // namespace varenko::ui

@@ -1,0 +1,128 @@
+#include "ui/Form2/Form2.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <array>
+#include <string>
+
+#include "texts/TestiCampi.h"
+#include "ui/Form2/Form2Layout.h"
+#include "ui/Messages.h"
+#include "ui/PictureArea.h"
+#include "ui/WindowIcon.h"
+
+namespace varenko::ui {
+
+namespace {
+
+// The grid of the enlarged plot that the readout reads values off, in twips
+// of the plot area (y downwards). The enlarged plot draws its curves with a
+// slightly different span and current height (11775 and 7000), so a point on
+// a curve reads a little off; the readout follows the axes, not the curves.
+constexpr double AxisLeft = 120;      // x = 0, the load
+constexpr double AxisRight = 11880;   // x = l, the generator
+constexpr double Baseline = 7680;     // value 0
+constexpr double VoltageTop = 180;    // the largest |V|, the pale green line
+constexpr double CurrentTop = 660;    // the largest |I|, the pink line
+
+// The readout captions and boxes of each view: those of the view shown are
+// visible, those of the other hidden. "[Veff]" belongs to neither and always shows.
+constexpr std::array VoltageGroup = {"Label32", "Label36", "Label22", "Label21", "Label35"};
+constexpr std::array CurrentGroup = {"Label20", "Label39", "Label34", "Label15", "Label33",
+                                     "Label14"};
+
+template <std::size_t N>
+void setGroupVisible(const Controls& controls, const std::array<const char*, N>& names,
+                     bool visible) {
+    for (const char* name : names) controls.widget(QLatin1String(name))->setVisible(visible);
+}
+
+std::string textOf(const QLabel* label) { return label->text().toStdString(); }
+
+QString display(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Grafico ingrandito della tensione e della corrente lungo la linea"));
+    setWindowIcon(programIcon());
+    controls_ = buildLayout(this, form2Layout());
+    // The size and place it has when the user restores it from maximised.
+    resize(px(15105), px(9435));
+    move(px(135), px(1515));
+
+    option1_ = qobject_cast<QRadioButton*>(controls_.widget(QStringLiteral("Option1")));
+    option2_ = qobject_cast<QRadioButton*>(controls_.widget(QStringLiteral("Option2")));
+    auto* chiudi = qobject_cast<QPushButton*>(controls_.widget(QStringLiteral("Command1")));
+    option1_->setChecked(true);
+    setTabOrder(option1_, option2_);
+    setTabOrder(option2_, chiudi);
+
+    PictureArea* plot = picture();
+    plot->setCursor(Qt::CrossCursor);
+    plot->setMouseTracking(true);  // moves without a button pressed are the readout's
+    connect(plot, &PictureArea::mouseMoved, this, &Form2::Picture1_MouseMove);
+    connect(chiudi, &QPushButton::clicked, this, &Form2::unload);
+}
+
+void Form2::showEnlarged() { showMaximized(); }
+
+void Form2::Picture1_MouseMove(double X, double Y) {
+    if (option1_->isChecked()) {
+        setGroupVisible(controls_, VoltageGroup, true);
+        setGroupVisible(controls_, CurrentGroup, false);
+        // x/lambda = (X - 120) * l / (11880 - 120): position in wavelengths from the load.
+        // V = (7680 - Y) * Vmax / (7680 - 180): Veff at the cursor's height.
+        readOut(X, Y, QStringLiteral("Label27"), Baseline - VoltageTop,
+                controls_.label(QStringLiteral("Label36")),
+                controls_.label(QStringLiteral("Label35")));
+    }
+    if (!option2_->isChecked()) return;
+    setGroupVisible(controls_, CurrentGroup, true);
+    setGroupVisible(controls_, VoltageGroup, false);
+    // I = (7680 - Y) * Imax / (7680 - 660): Aeff at the cursor's height.
+    readOut(X, Y, QStringLiteral("Label18"), Baseline - CurrentTop,
+            controls_.label(QStringLiteral("Label34")), controls_.label(QStringLiteral("Label33")));
+}
+
+void Form2::readOut(double X, double Y, const QString& maximumLabel, double height,
+                    QLabel* positionBox, QLabel* valueBox) {
+    const std::string separator = decimalSeparator();
+    try {
+        const double l = LeggiEtichetta(textOf(controls_.label(QStringLiteral("Label17"))), separator);
+        const double position = (X - AxisLeft) * l / (AxisRight - AxisLeft);
+        const double maximum = LeggiEtichetta(textOf(controls_.label(maximumLabel)), separator);
+        const double value = (Baseline - Y) * maximum / height;
+        const std::string positionText = TestoFormato(position, FormatoCursore, separator);
+        const std::string valueText = TestoFormato(value, FormatoCursore, separator);
+        positionBox->setText(display(positionText));
+        valueBox->setText(display(valueText));
+    } catch (const Fault&) {
+        // A label that cannot be read back (the empty maximum of the current
+        // after an enlarged plot stopped before its current curve) leaves this
+        // view without a reading: its boxes are emptied. A message on every
+        // mouse move, or a fault ending the program, would leave the user no
+        // way to go on.
+        positionBox->clear();
+        valueBox->clear();
+    }
+}
+
+void Form2::closeEvent(QCloseEvent* event) {
+    event->accept();
+    unload();
+}
+
+void Form2::unload() {
+    if (unloading_) return;  // "Chiudi" and the frame's close may both arrive
+    unloading_ = true;
+    hide();
+    emit unloaded();
+    deleteLater();
+}
+
+}  // namespace varenko::ui
