@@ -26,6 +26,24 @@ Qt::Alignment alignment(Align a) {
     return Qt::AlignLeft;
 }
 
+// The words of text in lines no wider than width, broken at spaces only; a
+// word wider than the line stands alone on its line.
+QStringList wrapAtSpaces(const QString& text, const QFontMetrics& fm, int width) {
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && fm.horizontalAdvance(candidate) > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = candidate;
+        }
+    }
+    if (!line.isEmpty()) lines << line;
+    return lines;
+}
+
 // Captions of buttons wrap at word boundaries within the button, as a
 // classic desktop button does; QPushButton and QRadioButton only draw one line.
 template <class Button>
@@ -60,15 +78,26 @@ protected:
             p.drawControl(QStyle::CE_RadioButton, opt);
             textRect = this->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, this);
         }
-        const int flags = Qt::TextWordWrap | Qt::AlignVCenter |
-                          (std::is_same_v<Button, QPushButton> ? Qt::AlignHCenter : Qt::AlignLeft);
+        // Lines break at spaces only, as the designed captions expect: "|V(x)|"
+        // stays whole although Unicode allows a break after "|".
+        const QFontMetrics fm = this->fontMetrics();
+        const QStringList lines = wrapAtSpaces(caption, fm, textRect.width());
+        const int height = int(lines.size()) * fm.height();
+        int y = textRect.top() + (textRect.height() - height) / 2;
+        const int hAlign = std::is_same_v<Button, QPushButton> ? Qt::AlignHCenter : Qt::AlignLeft;
         p.setPen(this->palette().color(this->isEnabled() ? QPalette::Active : QPalette::Disabled,
                                        QPalette::ButtonText));
-        p.drawText(textRect, flags, caption);
+        QRect used;
+        for (const QString& line : lines) {
+            const QRect lineRect(textRect.left(), y, textRect.width(), fm.height());
+            p.drawText(lineRect, hAlign | Qt::AlignVCenter | Qt::TextDontClip, line);
+            used |= p.boundingRect(lineRect, hAlign | Qt::AlignVCenter, line);
+            y += fm.height();
+        }
         if (this->hasFocus() && !std::is_same_v<Button, QPushButton>) {
             QStyleOptionFocusRect focus;
             focus.initFrom(this);
-            focus.rect = p.boundingRect(textRect, flags, caption).adjusted(-1, 0, 1, 0);
+            focus.rect = used.adjusted(-1, 0, 1, 0);
             p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
         }
     }

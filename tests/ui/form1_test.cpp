@@ -1,0 +1,374 @@
+// The main window as the user meets it: its layout, the point calculation,
+// the calculator, the presets, reset and exit, in a point and a comma locale.
+#include <QApplication>
+#include <QSignalSpy>
+
+#include <cmath>
+
+#include "form1_fixture.h"
+#include "texts/TestiCampi.h"
+#include "ui/Layout.h"
+#include "ui/PictureArea.h"
+
+namespace varenko::ui {
+namespace {
+
+const QString beyond = QStringLiteral("x/lambda non può essere maggiore di l/lambda!");
+
+QString frase(Campo c) { return QString::fromUtf8(MessaggiDi(c).Frase.data(), qsizetype(MessaggiDi(c).Frase.size())); }
+QString frase1(Campo c) { return QString::fromUtf8(MessaggiDi(c).Frase1.data(), qsizetype(MessaggiDi(c).Frase1.size())); }
+QString guasto(FaultKind k) { return QString::fromUtf8(MessaggioGuasto(k).data(), qsizetype(MessaggioGuasto(k).size())); }
+
+// Sampled rows of the layout: position and size in pixels (twips / 15), text.
+struct LayoutCase {
+    const char* name;
+    QRect geometry;
+    const char* text;
+};
+
+TEST_F(Form1Test, ControlsStandWhereTheLayoutPutsThem) {
+    const LayoutCase cases[] = {
+        {"Text1", {568, 24, 113, 19}, "0"},
+        {"Text7", {808, 120, 113, 19}, "0.25"},
+        {"Text9", {808, 312, 113, 19}, "1000"},
+        {"Text13", {800, 552, 113, 19}, ""},
+        {"Label1", {504, 24, 49, 17}, "Re[Zl]"},
+        {"Label40", {688, 24, 33, 17}, "[Ω]"},
+        {"Label7", {776, 88, 25, 17}, "λ"},
+        {"Label15", {568, 212, 113, 17}, ""},
+        {"Label38", {512, 268, 169, 41}, "Potenza reale dissipata sul carico e transitante lungo la linea"},
+        {"Label52", {540, 410, 393, 51}, "Tensione, corrente, impedenza, potenza in una linea in alta  frequenza"},
+        {"Label60", {488, 320, 57, 17}, "|V(x)| max="},
+        {"Label28", {0, 552, 17, 17}, "0"},
+        {"Label23", {448, 312, 25, 17}, "λ"},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(widget(c.name)->geometry(), c.geometry);
+        EXPECT_EQ(text(c.name), QString::fromUtf8(c.text));
+    }
+    const struct { const char* name; QRect geometry; const char* caption; } buttons[] = {
+        {"Command1", {874, 154, 87, 45}, " Calcola |V(x)| e |I(x)|"},
+        {"Command2", {664, 336, 65, 57}, "Grafico di |V(x)| e di |I(x)|"},
+        {"Command6", {184, 280, 193, 25}, "Visualizza grafico ingrandito "},
+        {"Command3", {600, 544, 113, 41}, "calcolo di l/lambda"},
+        {"Command4", {624, 592, 65, 25}, "Azzera"},
+        {"Command5", {728, 592, 65, 25}, "Esci"},
+        {"Option2", {630, 148, 113, 25}, "Linea chiusa in corto circuito"},
+    };
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.name);
+        EXPECT_EQ(widget(b.name)->geometry(), b.geometry);
+        EXPECT_EQ(qobject_cast<QAbstractButton*>(widget(b.name))->text(), QString::fromUtf8(b.caption));
+    }
+    EXPECT_EQ(widget("Picture1")->geometry(), QRect(16, 312, 465, 257));
+    EXPECT_EQ(widget("Image1")->geometry(), QRect(16, 8, 467, 262));
+}
+
+TEST_F(Form1Test, WindowHasItsCaptionSizeAndBackground) {
+    EXPECT_EQ(form->objectName(), QStringLiteral("Form1"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("tensioni e correnti in una linea in alta frequenza"));
+    EXPECT_EQ(form->size(), QSize(982, 622));
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());  // fixed layout
+    EXPECT_EQ(form->palette().color(QPalette::Window), QColor(224, 224, 224));
+    EXPECT_FALSE(form->windowIcon().isNull());
+    const auto* image = label("Image1");
+    ASSERT_FALSE(image->pixmap().isNull());
+    EXPECT_EQ(image->pixmap().size(), QSize(463, 258));
+}
+
+TEST_F(Form1Test, ColoursAndVisibilityAtStart) {
+    const QColor red(255, 0, 0), black(0, 0, 0), white(255, 255, 255);
+    EXPECT_EQ(label("Label20")->palette().color(QPalette::WindowText), red);
+    EXPECT_EQ(label("Label21")->palette().color(QPalette::WindowText), red);
+    EXPECT_EQ(label("Label15")->palette().color(QPalette::WindowText), black);
+    EXPECT_EQ(label("Label15")->palette().color(QPalette::Window), white);
+    EXPECT_EQ(label("Label62")->palette().color(QPalette::Window), red);
+    EXPECT_EQ(field("Text6")->palette().color(QPalette::Text), black);
+    EXPECT_FALSE(label("Label60")->isVisible());
+    EXPECT_FALSE(label("Label61")->isVisible());
+    EXPECT_FALSE(widget("Picture2")->isVisible());
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_FALSE(qobject_cast<QAbstractButton*>(widget(QStringLiteral("Option%1").arg(i).toLatin1()))->isChecked());
+    EXPECT_TRUE(label("Label15")->text().isEmpty());
+}
+
+TEST_F(Form1Test, PlotCoversTheLabelsUnderItAndHoldsItsAxes) {
+    // Label23 and Label24 lie inside the plot's rectangle and stay under it.
+    for (const char* covered : {"Label23", "Label24"}) {
+        const QPoint centre = widget(covered)->geometry().center();
+        EXPECT_EQ(form->childAt(centre), widget("Picture1")) << covered;
+    }
+    auto* picture = form->picture();
+    for (const char* name : {"Line1", "Line2"}) EXPECT_NE(picture->findChild<DecorationLine*>(name), nullptr) << name;
+    EXPECT_EQ(picture->findChild<DecorationLine*>("Line1")->to(), QPoint(6600, 3720));
+}
+
+TEST_F(Form1Test, EveryFieldAndResultBoxHasAnItalianAccessibleName) {
+    for (const char* name : {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7", "Text8",
+                             "Text9", "Text10", "Text11", "Text12", "Text13", "Label15", "Label20",
+                             "Label34", "Label35", "Label32", "Label13", "Label14"})
+        EXPECT_FALSE(widget(name)->accessibleName().isEmpty()) << name;
+    EXPECT_TRUE(field("Text5")->accessibleName().contains(QStringLiteral("volt")));
+}
+
+TEST_F(Form1Test, FocusStartsOnTheFirstFieldAndTabFollowsTheLineData) {
+    QApplication::setActiveWindow(form.get());
+    EXPECT_EQ(QApplication::focusWidget(), widget("Text1"));
+    const char* order[] = {"Text2", "Text3", "Text4", "Text5", "Text6", "Text8", "Text7", "Text9",
+                           "Text10", "Text11", "Text12", "Text13", "Command1", "Command2", "Command6",
+                           "Command3", "Command4", "Command5"};
+    for (const char* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), widget(next)) << next;
+    }
+}
+
+TEST_F(Form1Test, ButtonsPressFromTheKeyboard) {
+    QApplication::setActiveWindow(form.get());
+    widget("Command1")->setFocus();
+    QTest::keyClick(widget("Command1"), Qt::Key_Space);
+    EXPECT_EQ(text("Label15"), QStringLiteral("10.00E+01"));
+    label("Label15")->clear();
+    QTest::keyClick(widget("Command1"), Qt::Key_Return);
+    QTRY_COMPARE(text("Label15"), QStringLiteral("10.00E+01"));
+}
+
+// --- the point calculation ---
+
+TEST_F(Form1Test, DefaultsGiveTheShortCircuitAQuarterWaveFromTheLoad) {
+    click("Command1");
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(text("Label15"), QStringLiteral("10.00E+01"));
+    // A quarter wave from a short the current is zero, within rounding.
+    EXPECT_LT(std::abs(LeggiEtichetta(text("Label20").toStdString(), ".")), 1e-9);
+    EXPECT_DOUBLE_EQ(form->l, 1.0);
+}
+
+TEST_F(Form1Test, MatchedLineShowsHalfTheSourceVoltage) {
+    click("Option1");
+    click("Command1");
+    EXPECT_EQ(text("Text7"), QStringLiteral("0.32"));
+    EXPECT_EQ(text("Label15"), QStringLiteral("50.00E+00"));
+    EXPECT_EQ(text("Label20"), QStringLiteral("10.00E-01"));
+    EXPECT_EQ(text("Label34"), QStringLiteral("50.00E+00"));
+    EXPECT_EQ(text("Label32"), QStringLiteral("50.00E+00"));
+    EXPECT_LT(std::abs(LeggiEtichetta(text("Label35").toStdString(), ".")), 1e-12);
+}
+
+TEST_F(Form1Test, OpenLineAQuarterWaveFromTheEnd) {
+    click("Option3");
+    click("Command1");
+    // A quarter wave from an open end: a voltage minimum and the current maximum.
+    EXPECT_NEAR(LeggiEtichetta(text("Label15").toStdString(), "."), 5e-5, 1e-5);
+    EXPECT_NEAR(LeggiEtichetta(text("Label20").toStdString(), "."), 2.0, 1e-3);
+}
+
+TEST_F(Form1Test, PointAtTheLineEndIsAcceptedAndBeyondItRefused) {
+    type("Text7", "1");
+    click("Command1");
+    EXPECT_TRUE(messages.isEmpty());
+    const QString atEnd = text("Label15");
+    EXPECT_FALSE(atEnd.isEmpty());
+
+    type("Text7", "1.001");
+    type("Text6", "1");
+    click("Command1");
+    EXPECT_EQ(messages, QStringList{beyond});
+    EXPECT_EQ(text("Label15"), atEnd);
+
+    messages.clear();
+    type("Text7", "-0.25");  // no lower bound
+    click("Command1");
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// Each row: what is typed, and the one message the press shows.
+struct MessageCase {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> typed;
+    QString message;
+};
+
+TEST_F(Form1Test, ChecksRunInFieldOrderAndShowOneMessage) {
+    const MessageCase cases[] = {
+        {"empty Text2 after a wrong Text1", {{"Text1", "5V"}, {"Text2", ""}}, frase1(Campo::ReZl)},
+        {"empty Text1", {{"Text1", ""}}, frase(Campo::ReZl)},
+        {"comma in Vs", {{"Text5", "1,5"}}, frase1(Campo::Vs)},
+        {"empty Zo before a wrong x", {{"Text8", ""}, {"Text7", "a"}}, frase(Campo::Zo)},
+        {"x checked last", {{"Text7", "0.2x"}}, frase1(Campo::x)},
+        {"leading space in l", {{"Text6", " 1"}}, frase1(Campo::l)},
+        {"point beyond the line", {{"Text7", "1.001"}}, beyond},
+    };
+    for (const MessageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        reopen();
+        messages.clear();
+        for (const auto& [name, value] : c.typed) type(name, QString::fromUtf8(value));
+        click("Command1");
+        EXPECT_EQ(messages, QStringList{c.message});
+        EXPECT_TRUE(text("Label15").isEmpty());
+    }
+}
+
+TEST_F(Form1Test, OddButPermittedTextsPassTheChecks) {
+    // 1.2.3 reads as 1.2, --5 as 0, e as 0: characters only are checked.
+    type("Text1", "1.2.3");
+    type("Text2", "--5");
+    type("Text4", "e");
+    click("Command1");
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(text("Label15").isEmpty());
+}
+
+TEST_F(Form1Test, GenericCaseThenCalculateAsksForTheLoadResistance) {
+    click("Option4");
+    click("Command1");
+    EXPECT_EQ(messages, QStringList{frase(Campo::ReZl)});
+}
+
+TEST_F(Form1Test, FaultsEndTheCommandWithOneMessage) {
+    struct FaultCase {
+        const char* name;
+        const char* control;
+        const char* value;
+        FaultKind kind;
+        bool voltageShown;  // |V(x)| was known before the fault
+    };
+    const FaultCase cases[] = {
+        {"Zo = 0", "Text8", "0", FaultKind::DivisionByZero, false},
+        {"Zl = -Zo", "Text1", "-50", FaultKind::DivisionByZero, false},
+        {"a value beyond the double range", "Text5", "1E999", FaultKind::OutOfRange, false},
+        {"huge data", "Text5", "1E308", FaultKind::OutOfRange, false},
+        {"no current: Z(x) = V/0", "Text5", "0", FaultKind::DivisionByZero, true},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        reopen();
+        messages.clear();
+        for (const char* box : {"Label15", "Label20", "Label34", "Label35", "Label32"})
+            label(box)->setText(QStringLiteral("old"));
+        type(c.control, QString::fromLatin1(c.value));
+        click("Command1");
+        EXPECT_EQ(messages, QStringList{guasto(c.kind)});
+        EXPECT_EQ(text("Label15") != QStringLiteral("old"), c.voltageShown);
+        for (const char* box : {"Label20", "Label34", "Label35", "Label32"})
+            EXPECT_EQ(text(box), QStringLiteral("old")) << box;
+    }
+    // The program goes on: the next press on the same window works.
+    type("Text5", "100");
+    messages.clear();
+    click("Command1");
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(text("Label15"), QStringLiteral("10.00E+01"));
+}
+
+TEST_F(Form1Test, CommaLocaleWritesCommasAndStillReadsPoints) {
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    click("Command1");
+    EXPECT_EQ(text("Label15"), QStringLiteral("10,00E+01"));
+    click("Command3");
+    EXPECT_EQ(text("Text13"), QStringLiteral("50,0E-02"));
+    EXPECT_EQ(text("Text6"), QStringLiteral("50.0E-02"));
+    click("Command1");
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_DOUBLE_EQ(form->l, 0.5);
+}
+
+// --- the wavelength-ratio calculator ---
+
+TEST_F(Form1Test, CalculatorEntersTheRatioIntoTheLengthField) {
+    click("Command3");
+    EXPECT_EQ(text("Text13"), QStringLiteral("50.0E-02"));
+    EXPECT_EQ(text("Text6"), QStringLiteral("50.0E-02"));
+    EXPECT_EQ(field("Text6")->palette().color(QPalette::Text), QColor(0, 0, 255));
+    EXPECT_DOUBLE_EQ(form->l, 0.5);
+    click("Command1");  // reads Text6 as 0.5: x = 0.25 lies on the line
+    EXPECT_TRUE(messages.isEmpty());
+
+    type("Text10", "1");
+    type("Text11", "1");
+    type("Text12", "123.4");
+    click("Command3");
+    EXPECT_EQ(text("Text6"), QStringLiteral("41.1E-02"));
+    EXPECT_NEAR(form->l, 123.4 / 300, 1e-15);
+    click("Option1");  // a preset leaves the blue colour alone
+    EXPECT_EQ(field("Text6")->palette().color(QPalette::Text), QColor(0, 0, 255));
+
+    type("Text12", "0");
+    click("Command3");
+    EXPECT_EQ(text("Text13"), QStringLiteral("00.0E+00"));
+    EXPECT_EQ(text("Text6"), QStringLiteral("00.0E+00"));
+}
+
+TEST_F(Form1Test, CalculatorWithNoVelocityFactorIsADivisionByZero) {
+    for (const char* kv : {"0", "", "abc"}) {
+        SCOPED_TRACE(kv);
+        messages.clear();
+        form->l = 7;
+        type("Text11", QString::fromLatin1(kv));
+        click("Command3");
+        EXPECT_EQ(messages, QStringList{guasto(FaultKind::DivisionByZero)});
+        EXPECT_TRUE(text("Text13").isEmpty());
+        EXPECT_EQ(text("Text6"), QStringLiteral("1"));
+        EXPECT_EQ(form->l, 7);
+    }
+}
+
+// --- presets, reset, exit ---
+
+TEST_F(Form1Test, PresetsWriteTheirColumnAndNothingElse) {
+    type("Text9", "77");
+    type("Text13", "keep");
+    label("Label15")->setText(QStringLiteral("keep"));
+    const struct { const char* option; std::vector<const char*> values; } cases[] = {
+        {"Option1", {"50", "0", "50", "0", "100", "1", "50", "0.32"}},
+        {"Option2", {"0", "0", "50", "0", "100", "1", "50", "0.25"}},
+        {"Option3", {"1E8", "0", "50", "0", "100", "1", "50", "0.25"}},
+        {"Option4", {"", "", "", "", "", "", "", ""}},
+    };
+    const char* fields[] = {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text8", "Text7"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        click(c.option);
+        EXPECT_TRUE(qobject_cast<QAbstractButton*>(widget(c.option))->isChecked());
+        for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(text(fields[i]), QString::fromLatin1(c.values[i])) << fields[i];
+        EXPECT_EQ(text("Text9"), QStringLiteral("77"));
+        EXPECT_EQ(text("Text13"), QStringLiteral("keep"));
+        EXPECT_EQ(text("Label15"), QStringLiteral("keep"));
+    }
+}
+
+TEST_F(Form1Test, ResetEmptiesFieldsAndResultsButNotTheCalculatorOrThePlot) {
+    click("Command1");
+    click("Command3");
+    label("Label17")->setText(QStringLiteral("1"));
+    label("Label13")->setText(QStringLiteral("max"));
+    click("Command4");
+    for (const char* name : {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7", "Text8", "Text9",
+                             "Text10", "Text11", "Text12", "Label13", "Label14", "Label15", "Label20",
+                             "Label32", "Label34", "Label35"})
+        EXPECT_TRUE(text(name).isEmpty()) << name;
+    EXPECT_EQ(text("Text13"), QStringLiteral("50.0E-02"));
+    EXPECT_EQ(text("Label17"), QStringLiteral("1"));
+    EXPECT_EQ(field("Text6")->palette().color(QPalette::Text), QColor(0, 0, 255));
+    EXPECT_DOUBLE_EQ(form->l, 0.5);
+    // The calculator now finds empty fields and reads kv as 0.
+    click("Command3");
+    EXPECT_EQ(messages, QStringList{guasto(FaultKind::DivisionByZero)});
+}
+
+TEST_F(Form1Test, ExitAndClosingTheWindowEndTheProgram) {
+    QSignalSpy exit(form.get(), &Form1::exitRequested);
+    click("Command5");
+    EXPECT_EQ(exit.count(), 1);
+    EXPECT_FALSE(form->isVisible());
+
+    reopen();
+    QSignalSpy closed(form.get(), &Form1::exitRequested);
+    form->close();
+    EXPECT_EQ(closed.count(), 1);
+}
+
+}  // namespace
+}  // namespace varenko::ui
