@@ -1,0 +1,483 @@
+// The picture area both windows draw their plots on: which pixels a segment
+// marks (read from the kept picture), that a polyline is exactly its
+// segments, that the picture survives repaints and screen changes, the
+// decoration lines, the single-precision gate and the mouse report.
+#include "ui/PictureArea.h"
+
+#include "core/Fault.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace varenko::ui {
+namespace {
+
+// The offscreen platform gets a second screen at twice the pixel ratio, so
+// that the high-DPI drawing and a move between screens can be tried. It must
+// be in place before the QApplication of ui_test_main starts; the first
+// screen (ratio 1) stays the primary one for every other test.
+const bool twoScreens = [] {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && platform != "offscreen") return false;
+    const QString path = QDir::temp().filePath(
+        QStringLiteral("picture_area_test_screens_%1.json").arg(QCoreApplication::applicationPid()));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(R"({"screens": [
+        {"name": "one", "x": 0, "y": 0, "width": 1920, "height": 1080,
+         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+        {"name": "two", "x": 1920, "y": 0, "width": 1920, "height": 1080,
+         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 2}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
+    return true;
+}();
+
+// Form1's plot area: 6975 x 3855 twips outside, 465 x 257 pixels, so the
+// drawing area inside the two-pixel frame is 461 x 253.
+constexpr int innerW = 461, innerH = 253;
+
+std::unique_ptr<PictureArea> makeArea(int w = innerW, int h = innerH, QScreen* screen = nullptr) {
+    auto area = std::make_unique<PictureArea>();
+    const QPoint at = screen ? screen->geometry().topLeft() + QPoint(40, 40) : QPoint(40, 40);
+    if (screen) area->setScreen(screen);
+    area->setGeometry(QRect(at, QSize(w + 2 * PictureArea::borderPx, h + 2 * PictureArea::borderPx)));
+    return area;
+}
+
+using Pixels = std::set<std::pair<int, int>>;  // (column, row)
+
+// Every pixel of the picture that is not white, checking on the way that it
+// holds the colour expected.
+Pixels marked(const QImage& picture, QRgb colour) {
+    Pixels found;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            if (p == 0xFFFFFFFFu) continue;
+            EXPECT_EQ(p, colour) << "pixel " << x << ", " << y;
+            found.emplace(x, y);
+        }
+    return found;
+}
+
+// Two pictures pixel by pixel, naming the first difference.
+::testing::AssertionResult samePicture(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return ::testing::AssertionFailure() << "sizes " << a.width() << "x" << a.height() << " and "
+                                             << b.width() << "x" << b.height();
+    int differ = 0;
+    QPoint first;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y) && differ++ == 0) first = {x, y};
+    if (differ == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differ << " pixels differ, the first at " << first.x()
+                                         << ", " << first.y() << ": " << std::hex
+                                         << a.pixel(first) << " and " << b.pixel(first);
+}
+
+Pixels columnsOfRow(int c0, int c1, int row) {
+    Pixels p;
+    for (int c = c0; c <= c1; ++c) p.emplace(c, row);
+    return p;
+}
+
+Pixels rowsOfColumn(int r0, int r1, int column) {
+    Pixels p;
+    for (int r = r0; r <= r1; ++r) p.emplace(column, r);
+    return p;
+}
+
+constexpr QRgb red = 0xFFFF0000u;
+constexpr float huge = 3e38f;
+
+struct SegmentCase {
+    const char* name;
+    float x0, y0, x1, y1;  // twips
+    std::function<Pixels()> expected;
+};
+
+// Pixel centres lie at c + 1/2 pixels, 7.5 twips into each pixel of 15.
+const SegmentCase segmentCases[] = {
+    // y = 220 twips is 14.67 px: row 14; x from 8 px to 441 px takes the
+    // columns whose centres lie in [8, 441].
+    {"HorizontalAtY220CoversRow14", 120, 220, 6615, 220, [] { return columnsOfRow(8, 440, 14); }},
+    {"HorizontalRightToLeftSamePixels", 6615, 220, 120, 220, [] { return columnsOfRow(8, 440, 14); }},
+    // Form1's y axis: column 8, row centres in [8, 248].
+    {"VerticalAxis", 120, 120, 120, 3720, [] { return rowsOfColumn(8, 247, 8); }},
+    {"Diagonal45", 0, 0, 150, 150,
+     [] {
+         Pixels p;
+         for (int c = 0; c < 10; ++c) p.emplace(c, c);
+         return p;
+     }},
+    // y = x/2: at the centre c + 1/2 the segment is at (c + 1/2)/2, row c/2.
+    {"ShallowSlopeOneHalf", 0, 0, 300, 150,
+     [] {
+         Pixels p;
+         for (int c = 0; c < 20; ++c) p.emplace(c, c / 2);
+         return p;
+     }},
+    {"SteepSlopeTwo", 0, 0, 150, 300,
+     [] {
+         Pixels p;
+         for (int r = 0; r < 20; ++r) p.emplace(r / 2, r);
+         return p;
+     }},
+    // 6.67 to 7 px: no centre (6.5, 7.5) in between.
+    {"TinyInsideOnePixel", 100, 100, 105, 103, [] { return Pixels{{6, 6}}; }},
+    // 7.87 to 8.13 px crosses the edge between columns 7 and 8 but no centre:
+    // the pixel of the first end, column 7.
+    {"TinyAcrossAnEdgeMarksItsFirstEnd", 118, 100, 122, 100, [] { return Pixels{{7, 6}}; }},
+    {"TinyAcrossAnEdgeBackwards", 122, 100, 118, 100, [] { return Pixels{{8, 6}}; }},
+    {"ZeroLength", 200, 200, 200, 200, [] { return Pixels{{13, 13}}; }},
+    // x from -100 to 100 px: the columns 0 to 99 whose centres are inside.
+    {"ClippedAtTheLeftEdge", -1500, 220, 1500, 220, [] { return columnsOfRow(0, 99, 14); }},
+    {"LeftOfTheAreaDrawsNothing", -300, 220, -15, 220, [] { return Pixels{}; }},
+    {"BelowTheAreaDrawsNothing", 0, 5000, 1000, 5000, [] { return Pixels{}; }},
+    {"TinyJustOutsideDrawsNothing", -1, 100, -2, 100, [] { return Pixels{}; }},
+    {"HugeHorizontalSpansTheRow", -huge, 220, huge, 220, [] { return columnsOfRow(0, innerW - 1, 14); }},
+    {"HugeVerticalSpansTheColumn", 220, huge, 220, -huge, [] { return rowsOfColumn(0, innerH - 1, 14); }},
+    {"FloatMaxBothWays", -FLT_MAX, 220, FLT_MAX, 220, [] { return columnsOfRow(0, innerW - 1, 14); }},
+    {"HugeAndFarLeftDrawsNothing", -huge, -huge, -huge, huge, [] { return Pixels{}; }},
+    {"HugeAndFarBelowDrawsNothing", -huge, huge, huge, huge, [] { return Pixels{}; }},
+};
+
+class SegmentPixels : public ::testing::TestWithParam<SegmentCase> {};
+
+TEST_P(SegmentPixels, MarksThePixelsOfTheRule) {
+    const SegmentCase& c = GetParam();
+    auto area = makeArea();
+    area->drawSegment(c.x0, c.y0, c.x1, c.y1, QColor(255, 0, 0));
+    const QImage picture = area->picture();
+    ASSERT_EQ(picture.size(), QSize(innerW, innerH));
+    EXPECT_EQ(marked(picture, red), c.expected());
+}
+
+INSTANTIATE_TEST_SUITE_P(PictureArea, SegmentPixels, ::testing::ValuesIn(segmentCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PictureArea, WritesTheColourAsGivenAndOpaque) {
+    auto area = makeArea();
+    area->drawSegment(0, 0, 0, 0, QColor(10, 20, 30, 40));
+    area->drawSegment(15, 0, 15, 0, QColor(192, 255, 192));
+    EXPECT_EQ(area->picture().pixel(0, 0), 0xFF0A141Eu);
+    EXPECT_EQ(area->picture().pixel(1, 0), 0xFFC0FFC0u);
+}
+
+TEST(PictureArea, LaterSegmentsDrawOverEarlierOnes) {
+    auto area = makeArea();
+    area->drawSegment(0, 220, 1500, 220, Qt::black);
+    area->drawSegment(750, 0, 750, 1500, QColor(255, 0, 0));
+    EXPECT_EQ(area->picture().pixel(50, 14), red);
+    EXPECT_EQ(area->picture().pixel(49, 14), 0xFF000000u);
+}
+
+// Coordinates for polylines that visit every kind of segment: long and
+// tiny, both majors, off the area and far beyond it.
+std::vector<float> randomPolyline(std::mt19937& rng, int points) {
+    std::uniform_real_distribution<float> anywhere(-600.0f, innerW * 15.0f + 600.0f);
+    std::uniform_real_distribution<float> step(-20.0f, 20.0f);
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::vector<float> xy{anywhere(rng), anywhere(rng)};
+    for (int i = 1; i < points; ++i) {
+        const float x = xy[xy.size() - 2], y = xy.back();
+        switch (kind(rng)) {
+        case 0: xy.insert(xy.end(), {anywhere(rng), anywhere(rng)}); break;
+        case 1: xy.insert(xy.end(), {huge * (kind(rng) < 5 ? 1.0f : -1.0f), anywhere(rng)}); break;
+        case 2: xy.insert(xy.end(), {std::round(x / 7.5f) * 7.5f, std::round(y / 7.5f) * 7.5f}); break;
+        default: xy.insert(xy.end(), {x + step(rng), y + step(rng) * 0.1f}); break;
+        }
+    }
+    return xy;
+}
+
+TEST(PictureArea, PolylineIsExactlyItsSegments) {
+    std::mt19937 rng(20240611);
+    for (int trial = 0; trial < 20; ++trial) {
+        const std::vector<float> xy = randomPolyline(rng, 300);
+        auto whole = makeArea(), bySegment = makeArea();
+        whole->drawPolyline(xy, QColor(255, 0, 0));
+        for (std::size_t i = 0; i + 3 < xy.size(); i += 2)
+            bySegment->drawSegment(xy[i], xy[i + 1], xy[i + 2], xy[i + 3], QColor(255, 0, 0));
+        ASSERT_TRUE(samePicture(whole->picture(), bySegment->picture())) << "trial " << trial;
+        ASSERT_FALSE(marked(whole->picture(), red).empty());
+    }
+}
+
+TEST(PictureArea, PolylineOfOnePointDrawsNothing) {
+    auto area = makeArea();
+    const float xy[] = {200, 200, 999};  // one point and a stray coordinate
+    area->drawPolyline(xy, QColor(255, 0, 0));
+    EXPECT_TRUE(marked(area->picture(), red).empty());
+}
+
+// Form1's axes, as the main window lays them out.
+void addForm1Axes(PictureArea& area) {
+    new DecorationLine("Line1", {120, 3720}, {6600, 3720}, Qt::black, DecorationLine::Style::Solid, &area);
+    new DecorationLine("Line2", {120, 120}, {120, 3720}, Qt::black, DecorationLine::Style::Solid, &area);
+}
+
+TEST(PictureArea, DecorationLinesAreNamedChildrenDrawnByTheRule) {
+    auto area = makeArea();
+    addForm1Axes(*area);
+    const auto* line1 = area->findChild<DecorationLine*>("Line1");
+    ASSERT_NE(line1, nullptr);
+    EXPECT_EQ(line1->from(), QPoint(120, 3720));
+    EXPECT_EQ(line1->to(), QPoint(6600, 3720));
+    ASSERT_NE(area->findChild<DecorationLine*>("Line2"), nullptr);
+    // x axis: row 248, columns 8 .. 439; y axis: column 8, rows 8 .. 247.
+    Pixels axes = columnsOfRow(8, 439, 248);
+    axes.merge(rowsOfColumn(8, 247, 8));
+    EXPECT_EQ(marked(area->picture(), 0xFF000000u), axes);
+}
+
+TEST(PictureArea, DottedLinesAlternateFromTheirFirstEnd) {
+    // Form2's plot area, 12135 x 7815 twips outside, and its two reference lines.
+    auto area = makeArea(805, 517);
+    new DecorationLine("Line13", {480, 180}, {11820, 180}, QColor(192, 255, 192),
+                       DecorationLine::Style::Dotted, area.get());
+    new DecorationLine("Line17", {11940, 660}, {420, 660}, QColor(255, 192, 255),
+                       DecorationLine::Style::Dotted, area.get());
+    const QImage picture = area->picture();
+    // Line13: row 12, columns 32 .. 787, a dot on every other from 32.
+    for (int c = 32; c <= 787; ++c)
+        EXPECT_EQ(picture.pixel(c, 12), (c - 32) % 2 == 0 ? 0xFFC0FFC0u : 0xFFFFFFFFu) << c;
+    // Line17 runs right to left: row 44, columns 795 down to 28, from 795.
+    for (int c = 28; c <= 795; ++c)
+        EXPECT_EQ(picture.pixel(c, 44), (795 - c) % 2 == 0 ? 0xFFFFC0FFu : 0xFFFFFFFFu) << c;
+    EXPECT_EQ(picture.pixel(31, 12), 0xFFFFFFFFu);
+    EXPECT_EQ(picture.pixel(796, 44), 0xFFFFFFFFu);
+}
+
+TEST(PictureArea, CurvesGoOverTheDecorationAndClearKeepsOnlyTheDecoration) {
+    auto area = makeArea(), axesOnly = makeArea();
+    addForm1Axes(*area);
+    addForm1Axes(*axesOnly);
+    area->drawSegment(1500, 0, 1500, 3855, QColor(255, 0, 0));  // crosses the x axis at column 100
+    area->drawSegment(0, 3000, 6975, 3000, QColor(255, 0, 0));  // crosses the y axis at row 200
+    EXPECT_EQ(area->picture().pixel(100, 248), red);
+    EXPECT_EQ(area->picture().pixel(8, 200), red);
+    area->clear();
+    EXPECT_TRUE(samePicture(area->picture(), axesOnly->picture()));
+    area->drawSegment(1500, 0, 1500, 3855, QColor(255, 0, 0));
+    EXPECT_EQ(area->picture().pixel(100, 248), red);
+}
+
+TEST(PictureArea, APictureTakenEarlierDoesNotChangeWithLaterDrawing) {
+    auto area = makeArea();
+    area->drawSegment(0, 220, 1500, 220, QColor(255, 0, 0));
+    const QImage before = area->picture();
+    area->clear();
+    area->drawSegment(0, 720, 1500, 720, QColor(255, 0, 0));
+    EXPECT_EQ(marked(before, red), columnsOfRow(0, 99, 14));
+}
+
+// The drawing area as the screen shows it: the widget rendered through its
+// paint event, without the frame.
+QImage shown(PictureArea& area) {
+    const QImage all = area.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = all.devicePixelRatio();
+    const int b = static_cast<int>(std::lround(PictureArea::borderPx * ratio));
+    return all.copy(b, b, all.width() - 2 * b, all.height() - 2 * b);
+}
+
+TEST(PictureArea, CurvesStayThroughHideShowAndRepaint) {
+    auto area = makeArea();
+    addForm1Axes(*area);
+    area->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(area.get()));
+    area->drawSegment(120, 220, 6615, 220, QColor(255, 0, 0));
+    area->drawSegment(120, 720, 6615, 2000, Qt::black);
+    const QImage drawn = area->picture();
+    area->hide();
+    QApplication::processEvents();
+    area->showMinimized();
+    QApplication::processEvents();
+    area->showNormal();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(area.get()));
+    area->repaint();
+    EXPECT_TRUE(samePicture(area->picture(), drawn));
+    EXPECT_TRUE(samePicture(shown(*area), drawn));
+    EXPECT_EQ(shown(*area).pixel(100, 14), red);
+}
+
+TEST(PictureArea, FrameIsTwoPixelsAroundTheDrawingArea) {
+    auto area = makeArea(20, 10);
+    const QImage all = area->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(all.size(), QSize(24, 14));
+    for (int x = 0; x < 24; ++x)
+        for (int y = 0; y < 14; ++y) {
+            const bool inside = x >= 2 && y >= 2 && x < 22 && y < 12;
+            // A sunken edge is shaded on its top and left sides.
+            const bool shaded = !inside && (x < 2 || y < 2) && x < 22 && y < 12;
+            if (inside) {
+                EXPECT_EQ(all.pixel(x, y), 0xFFFFFFFFu) << x << ", " << y;
+            } else if (shaded) {
+                EXPECT_NE(all.pixel(x, y), 0xFFFFFFFFu) << x << ", " << y;
+            }
+        }
+}
+
+struct SingleCase {
+    const char* name;
+    double twips;
+    bool faults;  // else it gives static_cast<float>(twips)
+};
+
+const SingleCase singleCases[] = {
+    {"Zero", 0.0, false},
+    {"PlotCoordinate", 3720.0 - 0.123456789, false},
+    {"RoundsToNearest", 0.1, false},
+    {"FloatMaxItself", static_cast<double>(FLT_MAX), false},
+    {"MinusFloatMax", -static_cast<double>(FLT_MAX), false},
+    {"JustBeyondFloatMax", std::nextafter(static_cast<double>(FLT_MAX), 1e300), true},
+    {"JustBelowMinusFloatMax", -std::nextafter(static_cast<double>(FLT_MAX), 1e300), true},
+    {"FarBeyond", 1e39, true},
+    {"DoubleMax", -DBL_MAX, true},
+    {"Infinity", std::numeric_limits<double>::infinity(), true},
+    {"NaN", std::numeric_limits<double>::quiet_NaN(), true},
+};
+
+class ToSingle : public ::testing::TestWithParam<SingleCase> {};
+
+TEST_P(ToSingle, RoundsOrFaults) {
+    const SingleCase& c = GetParam();
+    if (c.faults) {
+        try {
+            PictureArea::toSingle(c.twips);
+            ADD_FAILURE() << "no fault for " << c.twips;
+        } catch (const Fault& f) {
+            EXPECT_EQ(f.kind(), FaultKind::OutOfRange);
+        }
+    } else {
+        EXPECT_EQ(PictureArea::toSingle(c.twips), static_cast<float>(c.twips));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PictureArea, ToSingle, ::testing::ValuesIn(singleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PictureArea, MouseMoveReportsTwipsFromTheDrawingAreaOrigin) {
+    auto area = makeArea();
+    EXPECT_TRUE(area->hasMouseTracking());
+    QSignalSpy spy(area.get(), &PictureArea::mouseMoved);
+    // Widget position (10.5, 20) is (8.5, 18) pixels inside the frame.
+    QMouseEvent move(QEvent::MouseMove, QPointF(10.5, 20), QPointF(10.5, 20), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(area.get(), &move);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toDouble(), 127.5);
+    EXPECT_EQ(spy.at(0).at(1).toDouble(), 270.0);
+}
+
+TEST(PictureArea, MouseMoveThroughTheWindowSystem) {
+    auto area = makeArea();
+    area->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(area.get()));
+    QSignalSpy spy(area.get(), &PictureArea::mouseMoved);
+    QTest::mouseMove(area.get(), QPoint(2 + 8, 2 + 248));  // on the x axis at x = 120 twips
+    ASSERT_GE(spy.count(), 1);
+    EXPECT_EQ(spy.last().at(0).toDouble(), 120.0);
+    EXPECT_EQ(spy.last().at(1).toDouble(), 3720.0);
+}
+
+QScreen* doubleRatioScreen() {
+    if (!twoScreens) return nullptr;
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->devicePixelRatio() == 2.0) return s;
+    return nullptr;
+}
+
+TEST(PictureArea, HighDpiDrawsOneLogicalPixelAtDeviceResolution) {
+    QScreen* screen = doubleRatioScreen();
+    if (!screen) GTEST_SKIP() << "no screen at ratio 2 on this platform";
+    auto area = makeArea(innerW, innerH, screen);
+    area->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(area.get()));
+    ASSERT_EQ(area->devicePixelRatioF(), 2.0);
+    area->drawSegment(120, 220, 6615, 220, QColor(255, 0, 0));
+    const QImage picture = area->picture();
+    ASSERT_EQ(picture.size(), QSize(2 * innerW, 2 * innerH));
+    // y = 29.33 device px; the band of two starts at floor(29.33 - 1/2) = 28.
+    // x from 16 to 882: the columns whose centres lie in between.
+    Pixels band = columnsOfRow(16, 881, 28);
+    band.merge(columnsOfRow(16, 881, 29));
+    EXPECT_EQ(marked(picture, red), band);
+    // 1.8 to 1.93 px logical is 3.6 to 3.87 device px: no centre, the 2 x 2
+    // block from floor(3.6 - 1/2) = 3 across and floor(3.2 - 1/2) = 2 down.
+    area->clear();
+    area->drawSegment(27, 24, 29, 24, QColor(255, 0, 0));
+    EXPECT_EQ(marked(area->picture(), red), (Pixels{{3, 2}, {4, 2}, {3, 3}, {4, 3}}));
+}
+
+TEST(PictureArea, ScreenChangeKeepsTheDrawing) {
+    QScreen* screen = doubleRatioScreen();
+    if (!screen) GTEST_SKIP() << "no screen at ratio 2 on this platform";
+    const auto decorate = [](PictureArea& area) {
+        addForm1Axes(area);
+        new DecorationLine("Line13", {480, 180}, {6000, 180}, QColor(192, 255, 192),
+                           DecorationLine::Style::Dotted, &area);
+    };
+    const auto draw = [](PictureArea& area) {
+        area.drawSegment(120, 220, 6615, 220, QColor(255, 0, 0));
+        area.drawSegment(1500, 0, 1500, 3855, QColor(255, 0, 0));
+    };
+    auto moving = makeArea();
+    decorate(*moving);
+    moving->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(moving.get()));
+    draw(*moving);
+    const QImage atOne = moving->picture();
+
+    // At ratio 2 the decoration is drawn afresh for the new resolution and
+    // each curve pixel becomes the 2 x 2 device pixels of its logical pixel.
+    auto there = makeArea(innerW, innerH, screen);
+    decorate(*there);
+    QImage expected = there->picture();
+    ASSERT_EQ(expected.size(), QSize(2 * innerW, 2 * innerH));
+    for (int r = 0; r < innerH; ++r)
+        for (int c = 0; c < innerW; ++c)
+            if (atOne.pixel(c, r) == red)
+                for (int d = 0; d < 4; ++d) expected.setPixel(2 * c + d % 2, 2 * r + d / 2, red);
+
+    moving->windowHandle()->setScreen(screen);
+    QApplication::processEvents();
+    ASSERT_EQ(moving->devicePixelRatioF(), 2.0);
+    moving->repaint();
+    EXPECT_TRUE(samePicture(moving->picture(), expected));
+    EXPECT_TRUE(samePicture(shown(*moving), expected));
+
+    moving->windowHandle()->setScreen(QGuiApplication::primaryScreen());
+    QApplication::processEvents();
+    moving->repaint();
+    EXPECT_TRUE(samePicture(moving->picture(), atOne));
+}
+
+TEST(PictureArea, ResizeKeepsTheCurvesWhereTheyWere) {
+    auto area = makeArea(100, 50);
+    area->drawSegment(0, 220, 6000, 220, QColor(255, 0, 0));
+    area->resize(innerW + 4, innerH + 4);
+    EXPECT_EQ(marked(area->picture(), red), columnsOfRow(0, 99, 14));
+}
+
+}  // namespace
+}  // namespace varenko::ui

@@ -1,0 +1,99 @@
+#pragma once
+// A drawing surface that keeps what is drawn on it, as the plot areas of both
+// windows need: straight segments in twips (origin at the top-left corner of
+// the drawing area, y downwards), aliased, drawn over fixed decoration lines,
+// kept through repaints until clear() removes them (the decoration stays).
+// It rasterises the segments itself into an image at the screen's resolution,
+// so the picture is the same on every platform and large plots stay fast.
+//
+// Rasterisation rule, in device pixels (twips * devicePixelRatio / 15), with
+// a line k = max(1, round(ratio)) device pixels wide (one logical pixel):
+// - a segment whose x extent is at least its y extent (x-major) marks, for
+//   every pixel column whose centre lies in the segment's closed x range, the
+//   k rows starting at floor(y - (k - 1) / 2), y taken on the segment at that
+//   centre; a y-major segment does the same by rows;
+// - a segment whose range along its major axis holds no pixel centre marks
+//   the k x k block of its first end (for k = 1, the pixel containing it);
+// - pixels outside the image are dropped; the work is at most one image
+//   width or height per segment, whatever its coordinates.
+// The colour is written as it is (opaque), replacing what was there.
+
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QWidget>
+
+#include <span>
+
+namespace varenko::ui {
+
+class PictureArea;
+
+// A fixed line of the picture's decoration, a child object with its name
+// (Line1, Line2 ...), so that a test can find it. Ends in twips.
+class DecorationLine : public QObject {
+    Q_OBJECT
+public:
+    enum class Style { Solid, Dotted };
+    DecorationLine(const QString& name, QPoint fromTwips, QPoint toTwips, QColor colour,
+                   Style style, PictureArea* parent);
+    QPoint from() const { return from_; }
+    QPoint to() const { return to_; }
+    QColor colour() const { return colour_; }
+    Style style() const { return style_; }
+
+private:
+    QPoint from_, to_;
+    QColor colour_;
+    Style style_;
+};
+
+class PictureArea : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int twipsPerPixel = 15;
+    static constexpr int borderPx = 2;  // sunken frame around the drawing area
+
+    explicit PictureArea(QWidget* parent = nullptr);
+
+    // One segment, in twips. Coordinates outside the area are clipped.
+    void drawSegment(float x0, float y0, float x1, float y1, QColor colour);
+    // Segments between successive points (x0, y0, x1, y1, ...): the same
+    // pixels as drawSegment on each pair, in one call.
+    void drawPolyline(std::span<const float> xy, QColor colour);
+    // Removes every drawn segment; the decoration lines stay.
+    void clear();
+
+    // What the drawing area shows now (without the frame), at device resolution.
+    QImage picture() const;
+
+    // A coordinate computed in double, as the single-precision number the
+    // drawing takes (rounded to nearest). Beyond the single range (or not
+    // finite) it is a fault of the drawing: Fault(OutOfRange).
+    static float toSingle(double twips);
+
+signals:
+    // The cursor moved over the drawing area; position in twips.
+    void mouseMoved(double xTwips, double yTwips);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    friend class DecorationLine;
+    void addDecoration(const DecorationLine& line);
+    // Brings the images to the widget's present size and screen ratio,
+    // keeping the curves drawn so far.
+    void follow() const;
+    QImage renderBase(QSize deviceSize, double ratio) const;
+
+    // The kept picture follows the widget's size and its screen's ratio
+    // lazily, also when only read (picture()), hence mutable.
+    mutable QImage base_;   // white and the decoration lines
+    mutable QImage image_;  // base_ with the curves drawn on it
+    mutable double ratio_ = 0.0;
+};
+
+}  // namespace varenko::ui
