@@ -12,6 +12,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <tuple>
 #include <utility>
 
@@ -96,6 +97,8 @@ struct ControlRow {
 };
 
 constexpr QRgb Grey = qRgb(224, 224, 224);
+
+void PrintTo(const ControlRow& row, std::ostream* os) { *os << row.name; }
 
 class Form2ControlTest : public Form2Test, public ::testing::WithParamInterface<ControlRow> {};
 
@@ -206,15 +209,18 @@ TEST_F(Form2Test, PlotCarriesTheSixteenGridLines) {
     }
 }
 
-TEST_F(Form2Test, LegendLinesAreTwoPixelsWideBesideTheirCaptions) {
-    // A line from (x0, y) to (x1, y) of width 2 occupies at least x0..x1 and 2 rows.
-    for (auto [name, x0, x1, y] : {std::tuple{"Line22", 12630, 13320, 5340},
-                                   std::tuple{"Line18", 12660, 13380, 5790}}) {
+TEST_F(Form2Test, LegendLinesAreTwoPixelsWide) {
+    const QImage window = form->grab().toImage();
+    for (auto [name, x0, x1, y, colour] : {std::tuple{"Line22", 12630, 13320, 5340, K},
+                                           std::tuple{"Line18", 12660, 13380, 5790, Rd}}) {
         SCOPED_TRACE(name);
-        QWidget* line = widget(name);
-        ASSERT_NE(line, nullptr);
-        EXPECT_TRUE(line->geometry().contains(QRect(px(x0), px(y) - 1, px(x1) - px(x0) + 1, 2)));
-        EXPECT_LE(line->height(), 2 + 4);  // the line with at most its width each side
+        ASSERT_NE(widget(name), nullptr);
+        // Down the middle of the sample, the rows in the line's colour.
+        const int x = px((x0 + x1) / 2);
+        int rows = 0;
+        for (int yy = px(y) - 5; yy <= px(y) + 5; ++yy)
+            if (window.pixel(x, yy) == colour) ++rows;
+        EXPECT_EQ(rows, 2);
     }
 }
 
@@ -258,6 +264,8 @@ struct ReadoutRow {
     const char* box;    // where the reading shows
     const char* shows;
 };
+
+void PrintTo(const ReadoutRow& row, std::ostream* os) { *os << row.name; }
 
 class Form2ReadoutTest : public Form2Test, public ::testing::WithParamInterface<ReadoutRow> {};
 
@@ -350,6 +358,8 @@ struct UnreadableRow {
     const char* positionBox;
     const char* valueBox;
 };
+
+void PrintTo(const UnreadableRow& row, std::ostream* os) { *os << row.name; }
 
 class Form2UnreadableTest : public Form2Test, public ::testing::WithParamInterface<UnreadableRow> {};
 
