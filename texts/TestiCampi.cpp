@@ -1,0 +1,510 @@
+// Field texts: the character checks with their message table, and the
+// reading and writing of numbers in window texts.
+//
+// Numbers are read and written without the C library's locale or rounding
+// mode: std::from_chars reads, std::to_chars gives the exact decimal digits of
+// a double, and every rounding below is done on those exact digits as text.
+// So a text never depends on the user's locale (other than through the
+// separator handed in) nor on the floating-point environment.
+
+#include "texts/TestiCampi.h"
+
+#include <array>
+#include <cfenv>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace varenko {
+
+namespace {
+
+// One row per field, in the order of Campo: Frase (empty field), then Frase1
+// (characters a number may not contain).
+constexpr std::array<MessaggiCampo, 9> TabellaMessaggi{{
+    {"Hai dimenticato di scrivere la parte reale dell'impedenza di carico Re(Zl)",
+     "Errore di inserimento dati per la parte reale dell'impedenza di carico Re(Zl). Puoi "
+     "scrivere soltanto numeri razionali con il punto come separatore decimale, anche in forma "
+     "esponenziale. Ad es: 1.23 , 1E-5 , 5E3"},
+    {"Hai dimenticato di scrivere la parte immaginaria dell'impedenza di carico Im(Zl)",
+     "Errore di inserimento dati per la parte immaginaria dell'impedenza di carico Im(Zl). Puoi "
+     "scrivere soltanto numeri razionali con il punto come separatore decimale, anche in forma "
+     "esponenziale. Ad es: 1.23 , 1E-5 , 5E3"},
+    {"Hai dimenticato di scrivere la parte reale dell'impedenza interna del generatore Re(Zs)",
+     "Errore di inserimento dati per la parte reale dell'impedenza interna del generatore Re(Zs). "
+     "Puoi scrivere soltanto numeri razionali con il punto come separatore decimale, anche in "
+     "forma esponenziale. Ad es: 1.23 , 1E-5 , 5E3"},
+    {"Hai dimenticato di scrivere la parte immaginaria dell'impedenza interna del generatore "
+     "Im(Zs)",
+     "Errore di inserimento dati per la parte immaginaria dell'impedenza interna del generatore "
+     "Im(Zs). Puoi scrivere soltanto numeri razionali con il punto come separatore decimale, "
+     "anche in forma esponenziale. Ad es: 1.23 , 1E-5 , 5E3"},
+    {"Hai dimenticato di scrivere la tensione a vuoto del generatore Vs",
+     "Errore di inserimento dati per la tensione a vuoto del generatore Vs. Puoi scrivere "
+     "soltanto numeri razionali con il punto come separatore decimale, anche in forma "
+     "esponenziale. Ad es: 1.23 , 1E-5 , 5E3"},
+    {"Hai dimenticato di scrivere l/lambda (lunghezza linea/lunghezza d'onda)",
+     "Errore di inserimento dati per l/lambda (lunghezza linea/lunghezza d'onda). Puoi scrivere "
+     "soltanto numeri razionali con il punto come separatore decimale, anche in forma "
+     "esponenziale. Ad es: 1.23 , 1E-5 , 5E3"},
+    {"Hai dimenticato di scrivere l'impedenza caratteristica della linea in ohm",
+     "Errore di inserimento dati per l'impedenza caratteristica della linea in ohm. Puoi "
+     "scrivere soltanto numeri razionali con il punto come separatore decimale, anche in forma "
+     "esponenziale. Ad es: 1.23 , 1E-5 , 5E3"},
+    {"Hai dimenticato di scrivere x/lambda (punto generico sulla linea/lunghezza d'onda)",
+     "Errore di inserimento dati per x/lambda (punto generico sulla linea/lunghezza d'onda). "
+     "Puoi scrivere soltanto numeri razionali con il punto come separatore decimale, anche in "
+     "forma esponenziale. Ad es: 1.23 , 1E-5 , 5E3"},
+    {"Hai dimenticato di scrivere N (numero di punti di cui sarà costituito il grafico)",
+     "Errore di inserimento dati per N (numero di punti di cui sarà costituito il grafico). "
+     "Puoi scrivere soltanto numeri interi, anche in forma esponenziale ma con esponente "
+     "positivo ad es: 1000, 10000, 1e3, 1E+3, 1e4, 1E+4"},
+}};
+
+bool Cifra(char c) { return c >= '0' && c <= '9'; }
+
+// The steps shared by both checks; `ammessi` are the characters passed over
+// besides the digits 0-9. Text is UTF-8: every byte of a multi-byte character
+// is outside the ASCII set, so such a character is always collected.
+void Controllo(std::string_view Q, std::string_view Frase, std::string_view Frase1,
+               std::int16_t& Bandierina, const MostraMessaggio& mostra,
+               std::string_view ammessi) {
+    Bandierina = 0;
+    if (Q.empty()) {
+        mostra(Frase);
+        Bandierina = 1;
+        return;
+    }
+    Bandierina = 0;
+    std::string raccolta;
+    for (const char c : Q) {
+        if (Cifra(c) || ammessi.find(c) != std::string_view::npos) continue;
+        raccolta += c;
+    }
+    if (raccolta.empty()) return;
+    mostra(Frase1);
+    Bandierina = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Decimal digits of a number: 0.d1 d2 d3 ... x 10^esponente, d1 != '0', no
+// trailing zeros. No digits at all is zero (esponente is then 0).
+struct Decimale {
+    bool negativo = false;
+    std::string cifre;
+    long long esponente = 0;
+};
+
+void TogliZeriFinali(Decimale& d) {
+    const auto ultima = d.cifre.find_last_not_of('0');
+    d.cifre.resize(ultima == std::string::npos ? 0 : ultima + 1);
+    if (d.cifre.empty()) d.esponente = 0;
+}
+
+// The exact decimal value of a finite double. A double has at most 767
+// significant decimal digits, so 781 digits from to_chars are all exact, with
+// zeros after the last one.
+Decimale CifreEsatte(double v) {
+    Decimale d;
+    d.negativo = std::signbit(v);
+    if (v == 0.0) return d;
+    std::array<char, 1024> buf{};
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(v),
+                                 std::chars_format::scientific, 780);
+    // "d.ddd...e+XX" or "d.ddd...e-XXX"
+    const std::string_view s(buf.data(), static_cast<std::size_t>(r.ptr - buf.data()));
+    const auto e = s.find('e');
+    d.cifre.reserve(e);
+    d.cifre += s[0];
+    d.cifre.append(s.substr(2, e - 2));
+    int x = 0;
+    std::from_chars(s.data() + e + 2, s.data() + s.size(), x);
+    if (s[e + 1] == '-') x = -x;
+    d.esponente = x + 1;
+    TogliZeriFinali(d);
+    return d;
+}
+
+// Keeps the first `tenute` significant digits (none when tenute <= 0),
+// rounding an exact half away from zero: the dropped digits are exact, so the
+// first of them being 5 or more means the dropped part is at least one half.
+// A carry out of the leading digit gives "1" with the exponent one higher.
+void Arrotonda(Decimale& d, long long tenute) {
+    if (d.cifre.empty() || static_cast<long long>(d.cifre.size()) <= tenute) return;
+    if (tenute < 0) {  // the value is below half a unit of the kept place
+        d.cifre.clear();
+        d.esponente = 0;
+        return;
+    }
+    const auto n = static_cast<std::size_t>(tenute);
+    const bool suPiu = d.cifre[n] >= '5';
+    d.cifre.resize(n);
+    if (suPiu) {
+        std::size_t i = n;
+        while (i > 0 && d.cifre[i - 1] == '9') --i;
+        if (i == 0) {
+            d.cifre.assign(1, '1');
+            ++d.esponente;
+        } else {
+            ++d.cifre[i - 1];
+            d.cifre.resize(i);
+        }
+    }
+    TogliZeriFinali(d);
+}
+
+void ScriviEsponente(std::string& s, long long e) {
+    s += 'E';
+    s += e < 0 ? '-' : '+';
+    const long long a = e < 0 ? -e : e;
+    if (a < 10) s += '0';
+    s += std::to_string(a);
+}
+
+// The separator must not be confused with the other characters of a number.
+void ControllaSeparatore(std::string_view separatore) {
+    if (separatore.empty() ||
+        separatore.find_first_of("0123456789E+-") != std::string_view::npos)
+        throw std::invalid_argument("decimal separator: empty or made of number characters");
+}
+
+// ---------------------------------------------------------------------------
+// Reading. Both readers reduce a text to integer digits, fraction digits and a
+// decimal exponent, then convert here.
+
+// A decimal exponent beyond this is saturated while it is read: it decides
+// nothing more, and long runs of exponent digits cannot overflow.
+constexpr long long EsponenteMassimo = 1'000'000'000'000'000LL;
+
+void AggiungiCifra(long long& esponente, char c) {
+    if (esponente < EsponenteMassimo) esponente = esponente * 10 + (c - '0');
+}
+
+struct Lettura {
+    double valore = 0.0;
+    bool oltre = false;         // beyond the double range
+    long long esponente = 0;    // the value lies in [10^(esponente-1), 10^esponente)
+};
+
+// Digits the converter is given; with one more nonzero "sticky" digit in
+// place of any that follow, rounding to a double is exactly that of the full
+// text (a midpoint between two doubles has fewer than 770 significant digits).
+constexpr std::size_t CifreUtili = 800;
+
+// Round-to-nearest for the life of the object, the caller's mode after it.
+class ModoArrotondamentoVicino {
+public:
+    ModoArrotondamentoVicino() : modo_(std::fegetround()) {
+        if (modo_ != FE_TONEAREST) std::fesetround(FE_TONEAREST);
+    }
+    ~ModoArrotondamentoVicino() {
+        if (modo_ != FE_TONEAREST) std::fesetround(modo_);
+    }
+    ModoArrotondamentoVicino(const ModoArrotondamentoVicino&) = delete;
+    ModoArrotondamentoVicino& operator=(const ModoArrotondamentoVicino&) = delete;
+
+private:
+    int modo_;
+};
+
+Lettura Converti(bool negativo, std::string_view intere, std::string_view frazione,
+                 long long esponente10) {
+    Lettura l;
+    const double zero = negativo ? -0.0 : 0.0;
+    l.valore = zero;
+
+    // value = 0.(intere frazione) x 10^(size(intere) + esponente10)
+    long long E = static_cast<long long>(intere.size()) + esponente10;
+    std::string cifre = "0.";
+    bool inizio = false, coda = false;
+    auto prendi = [&](std::string_view parte) {
+        for (const char c : parte) {
+            if (!inizio) {
+                if (c == '0') {
+                    --E;
+                    continue;
+                }
+                inizio = true;
+            }
+            if (cifre.size() < CifreUtili + 2) {
+                cifre += c;
+            } else if (c != '0') {
+                coda = true;
+                return;
+            }
+        }
+    };
+    prendi(intere);
+    if (!coda) prendi(frazione);
+    if (!inizio) return l;  // no nonzero digit
+    if (coda) cifre += '1';
+    l.esponente = E;
+
+    // 10^309 > DBL_MAX; below 10^-330 lies less than half the smallest double.
+    if (E > 310) {
+        l.oltre = true;
+        return l;
+    }
+    if (E < -330) return l;
+
+    cifre += 'e';
+    cifre += std::to_string(E);
+    double v = 0.0;
+    std::from_chars_result r{};
+    {
+        // The library's fast path multiplies in floating point, so it follows
+        // the rounding mode; a text reads as its nearest double only in the
+        // default mode.
+        const ModoArrotondamentoVicino vicino;
+        r = std::from_chars(cifre.data(), cifre.data() + cifre.size(), v,
+                            std::chars_format::general);
+    }
+    if (r.ec == std::errc::result_out_of_range) {
+        if (E > 0) l.oltre = true;
+        return l;  // underflow: zero
+    }
+    if (r.ec != std::errc{} || !std::isfinite(v)) {  // cannot happen for this text
+        l.oltre = E > 0;
+        return l;
+    }
+    l.valore = negativo ? -v : v;
+    return l;
+}
+
+}  // namespace
+
+const MessaggiCampo& MessaggiDi(Campo campo) {
+    return TabellaMessaggi.at(static_cast<std::size_t>(campo));
+}
+
+void ControlloCasellaTesto(std::string_view Q, std::string_view Frase, std::string_view Frase1,
+                           std::int16_t& Bandierina, const MostraMessaggio& mostra) {
+    Controllo(Q, Frase, Frase1, Bandierina, mostra, ".eE-+");
+}
+
+void ControlloCasellaTesto1(std::string_view Q, std::string_view Frase, std::string_view Frase1,
+                            std::int16_t& Bandierina, const MostraMessaggio& mostra) {
+    Controllo(Q, Frase, Frase1, Bandierina, mostra, "eE+");
+}
+
+// The grammar, after dropping spaces, tabs, line feeds and carriage returns:
+//   [+|-] digits-with-at-most-one-"." [(e|E) [+|-] digits]
+// taken as the longest leading part; an exponent marker without digits is not
+// part of it. Nothing else is a number here: no "0x", no "D" exponent, no
+// "inf" or "nan" (they read as 0, having no leading digits). A value beyond the
+// double range is Fault(OutOfRange); one below the smallest double reads as the
+// nearest double, which may be 0. "-0" reads as -0.0; a text without digits as
+// +0.0.
+double LeggiNumero(std::string_view testo) {
+    std::string t;
+    t.reserve(testo.size());
+    for (const char c : testo)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') t += c;
+    const std::string_view s = t;
+
+    std::size_t p = 0;
+    bool negativo = false;
+    if (p < s.size() && (s[p] == '+' || s[p] == '-')) negativo = s[p++] == '-';
+    const std::size_t inizioIntere = p;
+    while (p < s.size() && Cifra(s[p])) ++p;
+    const std::string_view intere = s.substr(inizioIntere, p - inizioIntere);
+    std::string_view frazione;
+    if (p < s.size() && s[p] == '.') {
+        const std::size_t inizio = ++p;
+        while (p < s.size() && Cifra(s[p])) ++p;
+        frazione = s.substr(inizio, p - inizio);
+    }
+    if (intere.empty() && frazione.empty()) return 0.0;
+
+    long long esponente = 0;
+    if (p < s.size() && (s[p] == 'e' || s[p] == 'E')) {
+        std::size_t q = p + 1;
+        bool esponenteNegativo = false;
+        if (q < s.size() && (s[q] == '+' || s[q] == '-')) esponenteNegativo = s[q++] == '-';
+        while (q < s.size() && Cifra(s[q])) AggiungiCifra(esponente, s[q++]);
+        if (esponenteNegativo) esponente = -esponente;
+    }
+    const Lettura l = Converti(negativo, intere, frazione, esponente);
+    if (l.oltre) throw Fault(FaultKind::OutOfRange);
+    return l.valore;
+}
+
+// Scientific patterns, 10 <= m < 100 with 2, 3 or 1 decimals: the exact value
+// rounded to 4, 5 or 3 significant digits, an exact half away from zero
+// (12.25 with "00.0E+00" gives 12.3E+00, 1.0625 with "00.00E+00" gives
+// 10.63E-01). A carry that takes m to 100 is written renormalised, 10.0...
+// with the exponent one higher (99.996 gives 10.00E+01), never with three
+// integer digits. Zero, -0.0 included, is 00.00E+00 without a sign. The
+// exponent has two digits, three when it needs them (1e-300 gives 10.00E-301).
+//
+// "0.000": the exact value rounded at the third decimal, an exact half away
+// from zero (0.0625 gives 0.063); every integer digit is written, with no
+// grouping (1e300 gives all 301 of them). A value that rounds to zero has no
+// sign (-0.0001 gives 0.000).
+//
+// Non-finite values never reach a text: Fault(OutOfRange).
+std::string TestoFormato(double valore, std::string_view pattern, std::string_view separatore) {
+    long long decimali = 0;
+    bool scientifico = true;
+    if (pattern == FormatoPunto) {
+        decimali = 2;
+    } else if (pattern == FormatoMassimi) {
+        decimali = 3;
+    } else if (pattern == FormatoRapporto) {
+        decimali = 1;
+    } else if (pattern == FormatoCursore) {
+        decimali = 3;
+        scientifico = false;
+    } else {
+        throw std::invalid_argument("TestoFormato: unknown pattern");
+    }
+    ControllaSeparatore(separatore);
+    if (!std::isfinite(valore)) throw Fault(FaultKind::OutOfRange);
+
+    Decimale d = CifreEsatte(valore);
+    std::string s;
+    if (scientifico) {
+        Arrotonda(d, 2 + decimali);
+        std::string m = d.cifre;
+        m.resize(static_cast<std::size_t>(2 + decimali), '0');
+        const long long e = d.cifre.empty() ? 0 : d.esponente - 2;
+        if (d.negativo && !d.cifre.empty()) s += '-';
+        s.append(m, 0, 2);
+        s += separatore;
+        s.append(m, 2);
+        ScriviEsponente(s, e);
+        return s;
+    }
+
+    // The digit at index i weighs 10^(esponente - 1 - i); keep down to 10^-3.
+    Arrotonda(d, d.esponente + decimali);
+    if (d.negativo && !d.cifre.empty()) s += '-';
+    const long long E = d.esponente;  // 0 for zero
+    auto cifra = [&](long long i) {
+        return i >= 0 && i < static_cast<long long>(d.cifre.size())
+                   ? d.cifre[static_cast<std::size_t>(i)]
+                   : '0';
+    };
+    if (E <= 0) s += '0';
+    for (long long i = 0; i < E; ++i) s += cifra(i);
+    s += separatore;
+    for (long long i = E; i < E + decimali; ++i) s += cifra(i);
+    return s;
+}
+
+// The exact value rounded to 15 significant digits, an exact half away from
+// zero (1000000000000005 gives 1.00000000000001E+15). With X the decimal
+// exponent of the rounded value (d.ddd x 10^X):
+//   -5 <= X <= 14  fixed: "0" before the separator below 1, no trailing zeros,
+//                  no trailing separator (0.00001, 0.075, 999999999999999);
+//   otherwise      scientific: the mantissa d[.ddd] without trailing zeros,
+//                  "E", the sign of X, at least two exponent digits
+//                  (1E-06, 1.5E-07, 1E+15, -2.5E+300).
+// Zero, -0.0 included, is "0". Non-finite values: Fault(OutOfRange).
+std::string TestoNumero(double valore, std::string_view separatore) {
+    ControllaSeparatore(separatore);
+    if (!std::isfinite(valore)) throw Fault(FaultKind::OutOfRange);
+    Decimale d = CifreEsatte(valore);
+    Arrotonda(d, 15);
+    if (d.cifre.empty()) return "0";
+
+    std::string s;
+    if (d.negativo) s += '-';
+    const long long X = d.esponente - 1;
+    const auto n = static_cast<long long>(d.cifre.size());
+    if (X >= -5 && X <= 14) {
+        if (d.esponente <= 0) {
+            s += '0';
+            s += separatore;
+            s.append(static_cast<std::size_t>(-d.esponente), '0');
+            s += d.cifre;
+        } else {
+            const auto intere = static_cast<std::size_t>(d.esponente);
+            s.append(d.cifre, 0, intere);
+            if (n > d.esponente) {
+                s += separatore;
+                s.append(d.cifre, intere);
+            } else {
+                s.append(intere - d.cifre.size(), '0');
+            }
+        }
+        return s;
+    }
+    s += d.cifre[0];
+    if (n > 1) {
+        s += separatore;
+        s.append(d.cifre, 1);
+    }
+    ScriviEsponente(s, X);
+    return s;
+}
+
+// The forms TestoNumero and TestoFormato write, and nothing else:
+//   [-] digits [separatore digits] [E (+|-) digit digit {digit}]
+// with no spaces, no "+" before the number, no lowercase "e". Only the given
+// separator counts: "0.25" is not a number when the separator is ",".
+// A text above DBL_MAX but below 10^309 is the rounded image of a large double
+// (TestoFormato(DBL_MAX, "00.00E+00") is 17.98E+307) and reads as +-DBL_MAX;
+// a larger one was written by nobody: Fault(NotANumber). A text below the
+// smallest double reads as the nearest double, which may be 0.
+double LeggiEtichetta(std::string_view testo, std::string_view separatore) {
+    ControllaSeparatore(separatore);
+    const auto nonNumero = [] { return Fault(FaultKind::NotANumber); };
+    std::size_t p = 0;
+    const bool negativo = p < testo.size() && testo[p] == '-';
+    if (negativo) ++p;
+
+    const std::size_t inizioIntere = p;
+    while (p < testo.size() && Cifra(testo[p])) ++p;
+    const std::string_view intere = testo.substr(inizioIntere, p - inizioIntere);
+    if (intere.empty()) throw nonNumero();
+
+    std::string_view frazione;
+    if (testo.substr(p).starts_with(separatore)) {
+        p += separatore.size();
+        const std::size_t inizio = p;
+        while (p < testo.size() && Cifra(testo[p])) ++p;
+        frazione = testo.substr(inizio, p - inizio);
+        if (frazione.empty()) throw nonNumero();
+    }
+
+    long long esponente = 0;
+    if (p < testo.size() && testo[p] == 'E') {
+        ++p;
+        if (p >= testo.size() || (testo[p] != '+' && testo[p] != '-')) throw nonNumero();
+        const bool esponenteNegativo = testo[p++] == '-';
+        const std::size_t inizio = p;
+        while (p < testo.size() && Cifra(testo[p])) AggiungiCifra(esponente, testo[p++]);
+        if (p - inizio < 2) throw nonNumero();
+        if (esponenteNegativo) esponente = -esponente;
+    }
+    if (p != testo.size()) throw nonNumero();
+
+    const Lettura l = Converti(negativo, intere, frazione, esponente);
+    if (l.oltre) {
+        if (l.esponente > 309) throw nonNumero();
+        return negativo ? -DBL_MAX : DBL_MAX;
+    }
+    return l.valore;
+}
+
+std::string_view MessaggioGuasto(FaultKind kind) {
+    switch (kind) {
+    case FaultKind::DivisionByZero:
+        return "Errore di calcolo: divisione per zero. Controlla i dati inseriti.";
+    case FaultKind::OutOfRange:
+        return "Errore di calcolo: un valore supera l'intervallo dei numeri rappresentabili. "
+               "Controlla i dati inseriti.";
+    case FaultKind::OutOfMemory:
+        return "Memoria insufficiente per il grafico: scegli un valore di N più piccolo.";
+    case FaultKind::NotANumber:
+        return "Errore di lettura: un'etichetta non contiene un numero.";
+    }
+    return "Errore.";
+}
+
+}  // namespace varenko

@@ -49,15 +49,21 @@ inline constexpr std::string_view FormatoMassimi = "00.000E+00";  // profile max
 inline constexpr std::string_view FormatoRapporto = "00.0E+00";   // wavelength ratio
 inline constexpr std::string_view FormatoCursore = "0.000";       // cursor readout
 
-// valore written with one of the four patterns above.
+// valore written with one of the four patterns above; Fault(OutOfRange) when
+// valore is not finite. (The rounding rules are stated where it is defined.)
 std::string TestoFormato(double valore, std::string_view pattern, std::string_view separatore);
 
-// valore with at most 15 significant digits, no trailing zeros.
+// valore with at most 15 significant digits, no trailing zeros; fixed form for
+// decimal exponents -5 to 14, scientific otherwise. Fault(OutOfRange) when
+// valore is not finite.
 std::string TestoNumero(double valore, std::string_view separatore);
 
 // The value of a text written by TestoNumero or TestoFormato with separatore;
-// Fault(NotANumber) for any other text, the empty one included.
+// Fault(NotANumber) for any other text, the empty one included. The image of
+// a double near DBL_MAX that lies above it reads as +-DBL_MAX.
 double LeggiEtichetta(std::string_view testo, std::string_view separatore);
+// An empty separatore, an unknown pattern, or a separatore holding digits,
+// "E", "+" or "-" is a programming error: std::invalid_argument.
 
 // The Italian message the user reads when a command stops on a fault.
 std::string_view MessaggioGuasto(FaultKind kind);

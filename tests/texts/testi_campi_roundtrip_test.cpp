@@ -1,0 +1,400 @@
+// Round trips and random texts for the number texts. The cursor readout reads
+// the line length and the profile maxima back from label texts, so every text
+// TestoNumero and TestoFormato write must read back, with either separator, as
+// the value it shows. Expectations come from the C library's own printf and
+// strtod (run in the "C" locale), an implementation independent of ours:
+// printf rounds the exact value with ties to even, so an exact tie (the exact
+// expansion stops at a 5 just after the kept digits) is instead expected at the
+// neighbour away from zero, the rule of our texts.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cfenv>
+#include <cfloat>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "texts/TestiCampi.h"
+
+namespace varenko {
+namespace {
+
+constexpr double Denorm = std::numeric_limits<double>::denorm_min();
+constexpr double Inf = std::numeric_limits<double>::infinity();
+
+std::string Stampa(const char* formato, int cifre, double v) {
+    std::vector<char> buf(2048);
+    const int n = std::snprintf(buf.data(), buf.size(), formato, cifre, v);
+    return std::string(buf.data(), static_cast<std::size_t>(n));
+}
+
+// The digits of printf's text, without sign, point and exponent.
+std::string SoloCifre(const std::string& t) {
+    std::string s;
+    for (const char c : t) {
+        if (c == 'e') break;
+        if (c >= '0' && c <= '9') s += c;
+    }
+    return s;
+}
+
+// printf's text read back; a text above DBL_MAX is the image of +-DBL_MAX.
+double Leggi(const std::string& t) {
+    const double v = std::strtod(t.c_str(), nullptr);
+    return std::isinf(v) ? std::copysign(DBL_MAX, v) : v;
+}
+
+// Is the exact expansion of v, kept to `tenute` digits of `esatto`, an exact
+// half? `esatto` holds all the digits of v (printf writes them exactly).
+bool MetaEsatta(const std::string& esatto, std::size_t tenute) {
+    if (esatto.size() <= tenute || esatto[tenute] != '5') return false;
+    return esatto.find_first_not_of('0', tenute + 1) == std::string::npos;
+}
+
+// v moved away from zero by far less than any rounding unit of our texts, yet
+// past an exact tie: one step of long double (64-bit mantissa, wide exponent).
+long double Lontano(double v) {
+    const long double l = v;
+    return std::nextafterl(l, std::copysign(static_cast<long double>(Inf), l));
+}
+
+std::string StampaL(const char* formato, int cifre, long double v) {
+    std::vector<char> buf(2048);
+    const int n = std::snprintf(buf.data(), buf.size(), formato, cifre, v);
+    return std::string(buf.data(), static_cast<std::size_t>(n));
+}
+
+// The value v shows with `cifre` significant digits.
+double AttesoSignificative(double v, int cifre) {
+    const std::string esatto = SoloCifre(Stampa("%.*e", 900, v));
+    const bool meta = v != 0.0 && MetaEsatta(esatto, static_cast<std::size_t>(cifre));
+    return Leggi(meta ? StampaL("%.*Le", cifre - 1, Lontano(v)) : Stampa("%.*e", cifre - 1, v));
+}
+
+// The value v shows with three decimals.
+double AttesoTreDecimali(double v) {
+    const std::string esatto = Stampa("%.*f", 900, v);
+    const std::size_t punto = esatto.find('.');
+    const bool meta = esatto.size() > punto + 4 && esatto[punto + 4] == '5' &&
+                      esatto.find_first_not_of('0', punto + 5) == std::string::npos;
+    return Leggi(meta ? StampaL("%.*Lf", 3, Lontano(v)) : Stampa("%.*f", 3, v));
+}
+
+double Atteso(double v, std::string_view pattern) {
+    if (pattern == FormatoPunto) return AttesoSignificative(v, 4);
+    if (pattern == FormatoMassimi) return AttesoSignificative(v, 5);
+    if (pattern == FormatoRapporto) return AttesoSignificative(v, 3);
+    return AttesoTreDecimali(v);
+}
+
+// Values over every magnitude: random finite bit patterns (uniform in the
+// binary exponent, so from denormals to DBL_MAX), values of everyday size,
+// and the edge values.
+std::vector<double> Valori() {
+    std::vector<double> v = {0.0,
+                             -0.0,
+                             Denorm,
+                             -Denorm,
+                             3 * Denorm,
+                             DBL_MIN,
+                             std::nextafter(DBL_MIN, 0.0),
+                             DBL_MIN / 3,
+                             DBL_MAX,
+                             -DBL_MAX,
+                             std::nextafter(DBL_MAX, 0.0),
+                             1.0,
+                             -1.0,
+                             0.1,
+                             1.0 / 3.0,
+                             3 * 0.1 / 4,
+                             1e-5,
+                             1e-6,
+                             1e15,
+                             999999999999999.0,
+                             999999999999999.5,
+                             1000000000000005.0,
+                             -1000000000000005.0,
+                             // exact halves at some pattern's last digit
+                             0.5,
+                             2.5,
+                             12.25,
+                             -12.25,
+                             1.0625,
+                             0.0625,
+                             -0.0625,
+                             0.125,
+                             0.0005,
+                             99.996,
+                             99.95,
+                             9.99996,
+                             0.9995,
+                             1e300,
+                             1e-300};
+    std::mt19937_64 gen(20240611);
+    std::uniform_real_distribution<double> decadi(-12.0, 12.0);
+    for (int i = 0; i < 3000; ++i) {
+        std::uint64_t bits = gen();
+        double d = 0.0;
+        std::memcpy(&d, &bits, sizeof d);
+        if (std::isfinite(d)) v.push_back(d);
+        const double quotidiano = std::pow(10.0, decadi(gen));
+        v.push_back((gen() & 1) ? quotidiano : -quotidiano);
+    }
+    return v;
+}
+
+const std::vector<std::string> Separatori = {".", ",", "\xD9\xAB"};
+
+TEST(AndataRitorno, LeggiEtichettaOfTestoFormatoIsTheRoundedValue) {
+    for (const double v : Valori()) {
+        for (const std::string_view p :
+             {FormatoPunto, FormatoMassimi, FormatoRapporto, FormatoCursore}) {
+            const double atteso = Atteso(v, p);
+            for (const std::string& sep : Separatori) {
+                const std::string t = TestoFormato(v, p, sep);
+                const double letto = LeggiEtichetta(t, sep);
+                ASSERT_EQ(letto, atteso) << "v=" << Stampa("%.*g", 17, v) << " text " << t;
+                ASSERT_FALSE(letto == 0.0 && t[0] == '-') << t;  // a zero has no sign
+            }
+        }
+    }
+}
+
+TEST(AndataRitorno, LeggiEtichettaOfTestoNumeroIsTheValueTo15Digits) {
+    for (const double v : Valori()) {
+        const double atteso = AttesoSignificative(v, 15);
+        for (const std::string& sep : Separatori) {
+            const std::string t = TestoNumero(v, sep);
+            ASSERT_EQ(LeggiEtichetta(t, sep), atteso) << "v=" << Stampa("%.*g", 17, v) << " " << t;
+        }
+    }
+}
+
+// The written form: at most 15 significant digits, no trailing zeros after
+// the separator, the scientific form exactly when the decimal exponent X of
+// the rounded value is outside -5..14, and then with X as its exponent.
+TEST(AndataRitorno, TestoNumeroFormFollowsTheDecimalExponent) {
+    const std::regex fisso(R"(-?(0|[1-9][0-9]*)(,[0-9]*[1-9])?)");
+    const std::regex scientifico(R"(-?[1-9](,[0-9]*[1-9])?E[+-]([0-9]{2,}))");
+    for (const double v : Valori()) {
+        const std::string t = TestoNumero(v, ",");
+        const double r = AttesoSignificative(v, 15);
+        if (r == 0.0) {
+            EXPECT_EQ(t, "0");
+            continue;
+        }
+        // X from printf's exponent of the value rounded to 15 digits.
+        const std::string e = Stampa("%.*e", 14, r);
+        const int X = std::atoi(e.c_str() + e.find('e') + 1);
+        std::string cifre;
+        for (const char c : t.substr(0, t.find('E')))
+            if (c >= '0' && c <= '9') cifre += c;
+        cifre.erase(0, std::min(cifre.find_first_not_of('0'), cifre.size()));
+        EXPECT_LE(cifre.size(), 15u) << t;
+        std::smatch m;
+        if (X >= -5 && X <= 14) {
+            EXPECT_TRUE(std::regex_match(t, fisso)) << t;
+        } else {
+            ASSERT_TRUE(std::regex_match(t, m, scientifico)) << t;
+            EXPECT_EQ(std::atoi(t.c_str() + t.find('E') + 1), X) << t;
+        }
+    }
+}
+
+// Our texts never depend on the floating-point environment.
+TEST(AndataRitorno, TextsDoNotDependOnTheRoundingMode) {
+    const std::vector<double> valori = {12.25, 1.0625, 0.0625, 99.996, 0.1, 1.0 / 3.0, DBL_MAX,
+                                        Denorm, 1e300, 3 * 0.1 / 4};
+    const std::vector<std::string> testi = {"0.1", "0.3", "3.14159", "1e-5", "123456.789e-3"};
+    std::vector<std::string> scritti;
+    std::vector<double> letti;
+    for (const double v : valori) {
+        for (const auto p : {FormatoPunto, FormatoMassimi, FormatoRapporto, FormatoCursore})
+            scritti.push_back(TestoFormato(v, p, "."));
+        scritti.push_back(TestoNumero(v, "."));
+    }
+    for (const auto& t : testi) letti.push_back(LeggiNumero(t));
+    struct RitornoAlVicino {
+        ~RitornoAlVicino() { std::fesetround(FE_TONEAREST); }
+    } ritorno;
+    for (const int modo : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(modo), 0);
+        std::size_t i = 0;
+        for (const double v : valori) {
+            for (const auto p : {FormatoPunto, FormatoMassimi, FormatoRapporto, FormatoCursore})
+                EXPECT_EQ(TestoFormato(v, p, "."), scritti[i++]);
+            EXPECT_EQ(TestoNumero(v, "."), scritti[i++]);
+        }
+        for (std::size_t k = 0; k < testi.size(); ++k)
+            EXPECT_EQ(LeggiNumero(testi[k]), letti[k]) << testi[k];
+        EXPECT_EQ(std::fegetround(), modo);  // the caller's mode is left alone
+    }
+}
+
+// Input texts always use ".", whatever the C locale says. The test needs a
+// locale with a decimal comma; without one installed it has nothing to show.
+TEST(AndataRitorno, TextsDoNotDependOnTheCLocale) {
+    const char* trovato = nullptr;
+    for (const char* nome : {"it_IT.UTF-8", "it_IT.utf8", "de_DE.UTF-8", "fr_FR.UTF-8"})
+        if ((trovato = std::setlocale(LC_ALL, nome)) != nullptr) break;
+    if (trovato == nullptr) GTEST_SKIP() << "no locale with a decimal comma installed";
+    struct RitornoAlC {
+        ~RitornoAlC() { std::setlocale(LC_ALL, "C"); }
+    } ritorno;
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    EXPECT_EQ(LeggiNumero("0.5"), 0.5);
+    EXPECT_EQ(LeggiNumero("1,5"), 1.0);
+    EXPECT_EQ(TestoFormato(0.5, FormatoRapporto, "."), "50.0E-02");
+    EXPECT_EQ(TestoFormato(-1.5, FormatoCursore, "."), "-1.500");
+    EXPECT_EQ(TestoNumero(0.25, "."), "0.25");
+    EXPECT_EQ(LeggiEtichetta("0.25", "."), 0.25);
+    EXPECT_EQ(LeggiEtichetta("50,0E-02", ","), 0.5);
+}
+
+// ---------------------------------------------------------------------------
+// Random texts through every function: no crash, no hang, no non-finite
+// result, only the fault kind each function may raise.
+
+std::string TestoCasuale(std::mt19937_64& gen, std::string_view alfabeto, std::size_t massimo) {
+    std::uniform_int_distribution<std::size_t> lunghezza(0, massimo);
+    std::uniform_int_distribution<std::size_t> scelta(0, alfabeto.size() - 1);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::string s(lunghezza(gen), '\0');
+    for (char& c : s)
+        c = alfabeto.empty() ? static_cast<char>(byte(gen)) : alfabeto[scelta(gen)];
+    return s;
+}
+
+TEST(TestiCasuali, LeggiNumeroAgreesWithStrtod) {
+    std::mt19937_64 gen(7);
+    const std::string_view alfabeto = "0123456789000000.eE+-- \t\n\r,";
+    for (int i = 0; i < 20000; ++i) {
+        const std::size_t massimo = (i % 100 == 0) ? 3000 : 30;
+        const std::string t = TestoCasuale(gen, alfabeto, massimo);
+        std::string senzaSpazi;
+        for (const char c : t)
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r') senzaSpazi += c;
+        errno = 0;
+        const double c = std::strtod(senzaSpazi.c_str(), nullptr);
+        try {
+            const double v = LeggiNumero(t);
+            ASSERT_TRUE(std::isfinite(v)) << t;
+            ASSERT_EQ(v, c) << t;
+        } catch (const Fault& f) {
+            ASSERT_EQ(f.kind(), FaultKind::OutOfRange) << t;
+            ASSERT_TRUE(std::isinf(c)) << t;
+        }
+    }
+}
+
+TEST(TestiCasuali, LeggiNumeroOfAnyBytes) {
+    std::mt19937_64 gen(11);
+    for (int i = 0; i < 20000; ++i) {
+        const std::string t = TestoCasuale(gen, "", 40);
+        try {
+            ASSERT_TRUE(std::isfinite(LeggiNumero(t)));
+        } catch (const Fault& f) {
+            ASSERT_EQ(f.kind(), FaultKind::OutOfRange);
+        }
+    }
+}
+
+// LeggiEtichetta accepts exactly -?digits(,digits)?(E[+-]digits{2,})? below
+// 10^309, and reads it as strtod does (DBL_MAX above the double range).
+TEST(TestiCasuali, LeggiEtichettaAcceptsExactlyTheDisplayForms) {
+    const std::regex forma(R"(-?[0-9]+(,[0-9]+)?(E[+-][0-9]{2,})?)");
+    std::mt19937_64 gen(13);
+    const std::string_view alfabeto = "0123456789,,E+-.e ";
+    int accettati = 0;
+    for (int i = 0; i < 40000; ++i) {
+        const std::string t =
+            (i % 2 == 0) ? TestoCasuale(gen, alfabeto, 12) : TestoCasuale(gen, "", 12);
+        std::string conPunto = t;
+        std::replace(conPunto.begin(), conPunto.end(), ',', '.');
+        const bool forma_ = std::regex_match(t, forma);
+        const bool enorme = forma_ && std::strtold(conPunto.c_str(), nullptr) >= 1e309L;
+        const bool enormeNegativo = forma_ && std::strtold(conPunto.c_str(), nullptr) <= -1e309L;
+        try {
+            const double v = LeggiEtichetta(t, ",");
+            ASSERT_TRUE(forma_ && !enorme && !enormeNegativo) << t;
+            ASSERT_TRUE(std::isfinite(v)) << t;
+            ASSERT_EQ(v, Leggi(conPunto)) << t;
+            ++accettati;
+        } catch (const Fault& f) {
+            ASSERT_EQ(f.kind(), FaultKind::NotANumber) << t;
+            ASSERT_TRUE(!forma_ || enorme || enormeNegativo) << t;
+        }
+    }
+    EXPECT_GT(accettati, 100);  // the table above reached the accepting side
+}
+
+TEST(TestiCasuali, ChecksShowAMessageExactlyForEmptyOrForbiddenTexts) {
+    std::mt19937_64 gen(17);
+    for (int i = 0; i < 20000; ++i) {
+        const std::string t = (i % 2 == 0) ? TestoCasuale(gen, "0123456789.eE+-x ", 6)
+                                           : TestoCasuale(gen, "", 6);
+        for (const bool perN : {false, true}) {
+            const std::string_view ammessi = perN ? "0123456789eE+" : "0123456789.eE-+";
+            const bool vietati = t.find_first_not_of(ammessi) != std::string::npos;
+            std::int16_t flag = 7;
+            std::vector<std::string> mostrati;
+            const MostraMessaggio mostra = [&](std::string_view m) {
+                mostrati.emplace_back(m);
+            };
+            if (perN)
+                ControlloCasellaTesto1(t, "vuoto", "vietato", flag, mostra);
+            else
+                ControlloCasellaTesto(t, "vuoto", "vietato", flag, mostra);
+            if (t.empty() || vietati) {
+                ASSERT_EQ(flag, 1);
+                ASSERT_EQ(mostrati, std::vector<std::string>{t.empty() ? "vuoto" : "vietato"});
+            } else {
+                ASSERT_EQ(flag, 0);
+                ASSERT_TRUE(mostrati.empty());
+            }
+        }
+    }
+}
+
+TEST(TestiCasuali, AnyDoubleBecomesATextThatReadsBack) {
+    std::mt19937_64 gen(19);
+    for (int i = 0; i < 5000; ++i) {
+        std::uint64_t bits = gen();
+        if (i % 50 == 0) bits |= 0x7FF0000000000000ULL;  // infinities and NaNs
+        double v = 0.0;
+        std::memcpy(&v, &bits, sizeof v);
+        for (const auto p : {FormatoPunto, FormatoMassimi, FormatoRapporto, FormatoCursore}) {
+            try {
+                const std::string t = TestoFormato(v, p, ",");
+                ASSERT_TRUE(std::isfinite(v));
+                ASSERT_TRUE(std::isfinite(LeggiEtichetta(t, ",")));
+            } catch (const Fault& f) {
+                ASSERT_EQ(f.kind(), FaultKind::OutOfRange);
+                ASSERT_FALSE(std::isfinite(v));
+            }
+        }
+        try {
+            const std::string t = TestoNumero(v, ".");
+            ASSERT_TRUE(std::isfinite(v));
+            ASSERT_TRUE(std::isfinite(LeggiEtichetta(t, ".")));
+        } catch (const Fault& f) {
+            ASSERT_EQ(f.kind(), FaultKind::OutOfRange);
+            ASSERT_FALSE(std::isfinite(v));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace varenko
