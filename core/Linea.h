@@ -70,8 +70,10 @@ struct Massimi {
 // which are re-dimensioned to N + 2 elements first. dimensioned, when given,
 // is called after the arrays are dimensioned and before the first sample.
 // Faults: N = 0 (DivisionByZero, before anything changes); N + 1 beyond 32
-// bits or arrays the machine cannot give (OutOfMemory, before sampling); any
-// fault of a sample stops the sampling, leaving a partial profile.
+// bits or arrays the machine cannot give (OutOfMemory, before sampling); N + 1
+// rounding to a negative index (OutOfRange, before sampling); these leave the
+// arrays as they were and do not call dimensioned. Any fault of a sample stops
+// the sampling, leaving a partial profile (zeros from the faulting sample on).
 // The results are bit-identical to calling vdixeidix at every point.
 Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& ModuliV,
                       std::vector<double>& ModuliI, const std::function<void()>& dimensioned = {});
