@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <span>
 
 namespace varenko::ui {
 
@@ -22,52 +23,20 @@ struct Raster {
     int w, h;          // device pixels
     int k;             // line width in device pixels: one logical pixel
     double ratio;      // device pixels per logical pixel
-    double half;       // (k - 1) / 2, the offset from a position to its band start
 };
 
 // v limited to [lo, hi]; a NaN goes to lo, so that what follows never
 // converts a value an int cannot hold.
 inline double clampTo(double v, double lo, double hi) {
-    return v > lo ? (v < hi ? v : hi) : lo;
+    v = v > lo ? v : lo;
+    return v < hi ? v : hi;
 }
 
 // floor(v) for a v already limited to a small range (std::floor would be a
 // library call on the plain x86-64 instruction set, in the innermost loop).
 inline int floorSmall(double v) {
     const int t = static_cast<int>(v);
-    return static_cast<double>(t) > v ? t - 1 : t;
-}
-
-// An end of a segment in device pixels, with what the rule needs of it as
-// integers. Pixel centres lie at c + 1/2; a centre is at or after x exactly
-// when c >= ceil(x - 1/2), and at or before it when c <= floor(x - 1/2). The
-// values are clamped to a margin just outside the image first: that changes
-// no decision about pixels inside it (a clamped range still holds a centre
-// exactly when the true one holds a centre inside or next to the image).
-struct Vertex {
-    double x, y;
-    int xCeil, xFloor;  // ceil and floor of x - 1/2
-    int yCeil, yFloor;  // ceil and floor of y - 1/2
-    int bx, by;         // start of the band of k pixels around the point
-    bool finite;
-};
-
-inline Vertex vertex(const Raster& r, float xTwips, float yTwips) {
-    Vertex v;
-    // x * ratio / 15, divided last, so that whole pixels in twips (120 = 8
-    // pixels) land exactly on pixel edges.
-    v.x = static_cast<double>(xTwips) * r.ratio / PictureArea::twipsPerPixel;
-    v.y = static_cast<double>(yTwips) * r.ratio / PictureArea::twipsPerPixel;
-    v.finite = std::isfinite(v.x) && std::isfinite(v.y);
-    const double cx = clampTo(v.x - 0.5, -2.0, r.w + 1.0);
-    const double cy = clampTo(v.y - 0.5, -2.0, r.h + 1.0);
-    v.xFloor = floorSmall(cx);
-    v.xCeil = v.xFloor + (cx > v.xFloor ? 1 : 0);
-    v.yFloor = floorSmall(cy);
-    v.yCeil = v.yFloor + (cy > v.yFloor ? 1 : 0);
-    v.bx = floorSmall(clampTo(v.x - r.half, -(r.k + 1.0), r.w + 1.0));
-    v.by = floorSmall(clampTo(v.y - r.half, -(r.k + 1.0), r.h + 1.0));
-    return v;
+    return t - (static_cast<double>(t) > v ? 1 : 0);
 }
 
 struct Solid {
@@ -80,6 +49,101 @@ struct Dotted {
     bool on(int step) const { return (std::abs(step) / k) % 2 == 0; }
 };
 
+// The start of the band of k pixels around position v (device pixels),
+// floor(v - (k - 1)/2), computed from 2v, which is exact: it is
+// floor((floor(2v) - (k - 1)) / 2). 2v is clamped first to a margin beyond
+// the image (lo .. hi), which leaves every band that touches the image as it
+// is and puts every other one outside.
+inline int bandStart(double twice, int k, double lo, double hi) {
+    return (floorSmall(clampTo(twice, lo, hi)) - (k - 1)) >> 1;
+}
+
+// The points of a polyline in device pixels, a chunk at a time, with what
+// the rule needs of each as integers. Pixel centres lie at c + 1/2; a centre
+// is at or after x exactly when c >= ceil(x - 1/2), and at or before it when
+// c <= floor(x - 1/2). Both come from q = floor(2x): floor(x - 1/2) is
+// (q - 1) >> 1, and the ceiling is one more unless 2x is an odd integer.
+// 2x is clamped to a margin just outside the image first, which changes no
+// decision about a pixel inside it: a clamped range holds a centre exactly
+// when the true one holds a centre inside or next to the image.
+// Entry 0 is the last point of the previous chunk.
+constexpr std::size_t chunkPoints = 256;
+struct Chunk {
+    double x[chunkPoints + 1], y[chunkPoints + 1];
+    int xCeil[chunkPoints + 1], xFloor[chunkPoints + 1];  // of x - 1/2
+    int yCeil[chunkPoints + 1], yFloor[chunkPoints + 1];  // of y - 1/2
+    int bx[chunkPoints + 1], by[chunkPoints + 1];  // start of the band of k pixels at the point
+    int pixel[chunkPoints + 1];  // offset of the pixel at the point for k = 1, or -1 outside
+    // Of the segment from entry i - 1 to entry i:
+    int xMajor[chunkPoints + 1];      // 1 when its x extent is at least its y extent
+    int lo[chunkPoints + 1], hi[chunkPoints + 1];  // the centres along that axis it holds
+};
+
+// The margins for 2x and 2y.
+struct Margins {
+    double lo, xHi, yHi;
+    explicit Margins(const Raster& r)
+        : lo(-2.0 * r.k - 4.0), xHi(2.0 * r.w + 2.0 * r.k + 4.0), yHi(2.0 * r.h + 2.0 * r.k + 4.0) {}
+};
+
+// Fills entries from .. from + n - 1 of the chunk from n points in twips.
+// This runs once per point of plots of millions of points, so its loops are
+// free of branches and calls, and they are vectorised: with AVX2 where the
+// processor has it (chosen at load time), else with SSE2. Each element goes
+// through the same exactly rounded operations either way (IEEE division,
+// comparisons, truncation), so the pixels are the same on every processor.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((optimize("O3"), target_clones("avx2", "default")))
+#endif
+void prepare(const Raster& r, Chunk& c, std::size_t from, const float* xy, std::size_t n) {
+    const double ratio = r.ratio;
+    double* __restrict xs = c.x + from;
+    double* __restrict ys = c.y + from;
+    const float* __restrict in = xy;
+    for (std::size_t j = 0; j < n; ++j) {
+        // x * ratio / 15, divided last, so that whole pixels in twips (120 =
+        // 8 pixels) land exactly on pixel edges.
+        xs[j] = static_cast<double>(in[2 * j]) * ratio / PictureArea::twipsPerPixel;
+        ys[j] = static_cast<double>(in[2 * j + 1]) * ratio / PictureArea::twipsPerPixel;
+    }
+    const Margins m(r);
+    const int k = r.k, w = r.w, h = r.h;
+    const int stride = static_cast<int>(r.stride);  // an image of 2^31 pixels is out of the question
+    constexpr int none = std::numeric_limits<int>::min(), all = std::numeric_limits<int>::max();
+    for (std::size_t i = from; i < from + n; ++i) {
+        const double x = c.x[i], y = c.y[i];
+        const double tx = clampTo(x + x, m.lo, m.xHi), ty = clampTo(y + y, m.lo, m.yHi);
+        const int qx = floorSmall(tx), qy = floorSmall(ty);
+        const int fx = (qx - 1) >> 1, fy = (qy - 1) >> 1;
+        const int cx = fx + 1 - ((tx == qx ? 1 : 0) & qx & 1);
+        const int cy = fy + 1 - ((ty == qy ? 1 : 0) & qy & 1);
+        const int bx = (qx - (k - 1)) >> 1, by = (qy - (k - 1)) >> 1;
+        // An infinity or a NaN makes both ranges of its segments hold a
+        // centre, which sends them to longSegment(), and that draws nothing.
+        const int finite = (x - x) + (y - y) == 0.0 ? 1 : 0;
+        const int inside = (static_cast<unsigned>(bx) < static_cast<unsigned>(w) ? 1 : 0) &
+                           (static_cast<unsigned>(by) < static_cast<unsigned>(h) ? 1 : 0) & finite;
+        c.xFloor[i] = finite ? fx : all;
+        c.yFloor[i] = finite ? fy : all;
+        c.xCeil[i] = finite ? cx : none;
+        c.yCeil[i] = finite ? cy : none;
+        c.bx[i] = bx;
+        c.by[i] = by;
+        c.pixel[i] = inside ? by * stride + bx : -1;
+    }
+    // The segments ending at these points: their major axis, and the
+    // centres their range holds along it.
+    for (std::size_t i = std::max<std::size_t>(from, 1); i < from + n; ++i) {
+        const double dx = c.x[i] - c.x[i - 1], dy = c.y[i] - c.y[i - 1];
+        const int xMajor = std::fabs(dx) >= std::fabs(dy) ? 1 : 0;
+        const int xLo = std::min(c.xCeil[i - 1], c.xCeil[i]), xHi = std::max(c.xFloor[i - 1], c.xFloor[i]);
+        const int yLo = std::min(c.yCeil[i - 1], c.yCeil[i]), yHi = std::max(c.yFloor[i - 1], c.yFloor[i]);
+        c.xMajor[i] = xMajor;
+        c.lo[i] = xMajor ? xLo : yLo;
+        c.hi[i] = xMajor ? xHi : yHi;
+    }
+}
+
 inline void block(const Raster& r, int bx, int by, quint32 colour) {
     const int x0 = std::max(bx, 0), x1 = std::min(bx + r.k, r.w);
     const int y0 = std::max(by, 0), y1 = std::min(by + r.k, r.h);
@@ -87,45 +151,80 @@ inline void block(const Raster& r, int bx, int by, quint32 colour) {
         for (int x = x0; x < x1; ++x) r.bits[y * r.stride + x] = colour;
 }
 
-// The segment a-b by the rule of the header.
+// A segment from a to b whose range along its major axis holds the centres
+// lo .. hi (clamped): one band of k pixels at each centre inside the image.
 template <typename Pattern>
-inline void rasterise(const Raster& r, const Vertex& a, const Vertex& b, quint32 colour,
-                      Pattern pattern) {
-    if (!(a.finite && b.finite)) return;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    if (std::fabs(dx) >= std::fabs(dy)) {
-        const int cmin = std::min(a.xCeil, b.xCeil), cmax = std::max(a.xFloor, b.xFloor);
-        if (cmin > cmax) {
-            block(r, a.bx, a.by, colour);
-            return;
-        }
-        const int first = dx >= 0.0 ? cmin : cmax;
+#if defined(__GNUC__)
+__attribute__((noinline))  // the rare case, kept out of the loop over tiny segments
+#endif
+void longSegment(const Raster& r, double ax, double ay, double bx, double by, bool xMajor,
+                 int lo, int hi, quint32 colour, Pattern pattern) {
+    if (!(std::isfinite(ax) && std::isfinite(ay) && std::isfinite(bx) && std::isfinite(by))) return;
+    const double dx = bx - ax, dy = by - ay;
+    const Margins m(r);
+    if (xMajor) {
+        const int first = dx >= 0.0 ? lo : hi;
         const double slope = dx != 0.0 ? dy / dx : 0.0;
-        const int c1 = std::min(cmax, r.w - 1);
-        for (int c = std::max(cmin, 0); c <= c1; ++c) {
+        const int last = std::min(hi, r.w - 1);
+        for (int c = std::max(lo, 0); c <= last; ++c) {
             if (!pattern.on(c - first)) continue;
-            const double y = a.y + ((c + 0.5) - a.x) * slope;
-            const int row = floorSmall(clampTo(y - r.half, -(r.k + 1.0), r.h + 1.0));
-            const int y1 = std::min(row + r.k, r.h);
-            for (int yy = std::max(row, 0); yy < y1; ++yy) r.bits[yy * r.stride + c] = colour;
+            const double y = ay + ((c + 0.5) - ax) * slope;
+            const int row = bandStart(y + y, r.k, m.lo, m.yHi);
+            const int end = std::min(row + r.k, r.h);
+            for (int yy = std::max(row, 0); yy < end; ++yy) r.bits[yy * r.stride + c] = colour;
         }
     } else {
-        const int rmin = std::min(a.yCeil, b.yCeil), rmax = std::max(a.yFloor, b.yFloor);
-        if (rmin > rmax) {
-            block(r, a.bx, a.by, colour);
-            return;
-        }
-        const int first = dy >= 0.0 ? rmin : rmax;
+        const int first = dy >= 0.0 ? lo : hi;
         const double slope = dx / dy;  // dy is not zero: |dy| > |dx| >= 0
-        const int r1 = std::min(rmax, r.h - 1);
-        for (int row = std::max(rmin, 0); row <= r1; ++row) {
+        const int last = std::min(hi, r.h - 1);
+        for (int row = std::max(lo, 0); row <= last; ++row) {
             if (!pattern.on(row - first)) continue;
-            const double x = a.x + ((row + 0.5) - a.y) * slope;
-            const int col = floorSmall(clampTo(x - r.half, -(r.k + 1.0), r.w + 1.0));
-            const int x1 = std::min(col + r.k, r.w);
+            const double x = ax + ((row + 0.5) - ay) * slope;
+            const int col = bandStart(x + x, r.k, m.lo, m.xHi);
+            const int end = std::min(col + r.k, r.w);
             quint32* line = r.bits + row * r.stride;
-            for (int xx = std::max(col, 0); xx < x1; ++xx) line[xx] = colour;
+            for (int xx = std::max(col, 0); xx < end; ++xx) line[xx] = colour;
         }
+    }
+}
+
+// The segment from entry b - 1 to entry b of the chunk, by the rule of the
+// header. Nearly every segment of a dense plot ends in the first branch.
+template <typename Pattern>
+inline void segment(const Raster& r, const Chunk& c, std::size_t b, quint32 colour, Pattern pattern) {
+    const std::size_t a = b - 1;
+    if (c.lo[b] > c.hi[b]) {
+        if (r.k == 1) {
+            if (c.pixel[a] >= 0) r.bits[c.pixel[a]] = colour;
+        } else {
+            block(r, c.bx[a], c.by[a], colour);
+        }
+        return;
+    }
+    longSegment(r, c.x[a], c.y[a], c.x[b], c.y[b], c.xMajor[b] != 0, c.lo[b], c.hi[b], colour, pattern);
+}
+
+// The segments between successive points of xy (x0, y0, x1, y1, ...).
+template <typename Pattern>
+void drawPoints(const Raster& r, std::span<const float> xy, quint32 colour, Pattern pattern) {
+    const std::size_t points = xy.size() / 2;
+    if (points < 2) return;
+    Chunk c;
+    prepare(r, c, 0, xy.data(), 1);
+    for (std::size_t done = 1; done < points;) {
+        const std::size_t n = std::min(chunkPoints, points - done);
+        prepare(r, c, 1, xy.data() + 2 * done, n);
+        for (std::size_t j = 1; j <= n; ++j) segment(r, c, j, colour, pattern);
+        c.x[0] = c.x[n];
+        c.y[0] = c.y[n];
+        c.xCeil[0] = c.xCeil[n];
+        c.xFloor[0] = c.xFloor[n];
+        c.yCeil[0] = c.yCeil[n];
+        c.yFloor[0] = c.yFloor[n];
+        c.bx[0] = c.bx[n];
+        c.by[0] = c.by[n];
+        c.pixel[0] = c.pixel[n];
+        done += n;
     }
 }
 
@@ -137,8 +236,7 @@ Raster rasterOf(QImage& image, double ratio) {
                   image.width(),
                   image.height(),
                   k,
-                  ratio,
-                  (k - 1) / 2.0};
+                  ratio};
 }
 
 inline quint32 opaque(QColor colour) { return 0xFF000000u | (colour.rgb() & 0x00FFFFFFu); }
@@ -146,12 +244,12 @@ inline quint32 opaque(QColor colour) { return 0xFF000000u | (colour.rgb() & 0x00
 void drawDecoration(QImage& image, double ratio, const DecorationLine& line) {
     if (image.isNull()) return;
     const Raster r = rasterOf(image, ratio);
-    const Vertex a = vertex(r, static_cast<float>(line.from().x()), static_cast<float>(line.from().y()));
-    const Vertex b = vertex(r, static_cast<float>(line.to().x()), static_cast<float>(line.to().y()));
+    const float ends[] = {static_cast<float>(line.from().x()), static_cast<float>(line.from().y()),
+                          static_cast<float>(line.to().x()), static_cast<float>(line.to().y())};
     if (line.style() == DecorationLine::Style::Dotted)
-        rasterise(r, a, b, opaque(line.colour()), Dotted{r.k});
+        drawPoints(r, ends, opaque(line.colour()), Dotted{r.k});
     else
-        rasterise(r, a, b, opaque(line.colour()), Solid{});
+        drawPoints(r, ends, opaque(line.colour()), Solid{});
 }
 
 // The classic sunken edge of a picture box, two rings of one pixel.
@@ -237,25 +335,14 @@ void PictureArea::addDecoration(const DecorationLine& line) {
 }
 
 void PictureArea::drawSegment(float x0, float y0, float x1, float y1, QColor colour) {
-    follow();
-    if (image_.isNull()) return;
-    const Raster r = rasterOf(image_, ratio_);
-    rasterise(r, vertex(r, x0, y0), vertex(r, x1, y1), opaque(colour), Solid{});
-    update(borderPx, borderPx, width() - 2 * borderPx, height() - 2 * borderPx);
+    const float ends[] = {x0, y0, x1, y1};
+    drawPolyline(ends, colour);
 }
 
 void PictureArea::drawPolyline(std::span<const float> xy, QColor colour) {
     follow();
-    const std::size_t points = xy.size() / 2;
-    if (image_.isNull() || points < 2) return;
-    const Raster r = rasterOf(image_, ratio_);
-    const quint32 c = opaque(colour);
-    Vertex a = vertex(r, xy[0], xy[1]);
-    for (std::size_t i = 1; i < points; ++i) {
-        const Vertex b = vertex(r, xy[2 * i], xy[2 * i + 1]);
-        rasterise(r, a, b, c, Solid{});
-        a = b;
-    }
+    if (image_.isNull() || xy.size() < 4) return;
+    drawPoints(rasterOf(image_, ratio_), xy, opaque(colour), Solid{});
     update(borderPx, borderPx, width() - 2 * borderPx, height() - 2 * borderPx);
 }
 

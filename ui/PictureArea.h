@@ -6,17 +6,21 @@
 // It rasterises the segments itself into an image at the screen's resolution,
 // so the picture is the same on every platform and large plots stay fast.
 //
-// Rasterisation rule, in device pixels (twips * devicePixelRatio / 15), with
-// a line k = max(1, round(ratio)) device pixels wide (one logical pixel):
-// - a segment whose x extent is at least its y extent (x-major) marks, for
-//   every pixel column whose centre lies in the segment's closed x range, the
-//   k rows starting at floor(y - (k - 1) / 2), y taken on the segment at that
-//   centre; a y-major segment does the same by rows;
-// - a segment whose range along its major axis holds no pixel centre marks
-//   the k x k block of its first end (for k = 1, the pixel containing it);
-// - pixels outside the image are dropped; the work is at most one image
-//   width or height per segment, whatever its coordinates.
-// The colour is written as it is (opaque), replacing what was there.
+// Rasterisation rule. A point (x, y) in twips is at (x * r / 15, y * r / 15)
+// device pixels, r the screen's device pixel ratio, computed in double; a
+// line is k = max(1, round(r)) device pixels wide (one logical pixel), and
+// the band of k pixels at a position v starts at floor(v - (k - 1) / 2) (for
+// k = 1, the pixel containing v). Pixel c has its centre at c + 1/2.
+// - A segment with |dx| >= |dy| (x-major) marks, for every pixel column whose
+//   centre lies in its closed x range, the band of rows at the segment's
+//   height there, y0 + (c + 1/2 - x0) * (dy / dx); a y-major segment does the
+//   same by rows.
+// - A segment whose range along its major axis holds no pixel centre marks
+//   the k x k block at its first end (for k = 1, the pixel containing it).
+// - Pixels outside the image are dropped; the work is at most one image
+//   width or height per segment, whatever its coordinates. A segment with an
+//   end that is not finite draws nothing.
+// The colour is written as it is, opaque, over what was there.
 
 #include <QColor>
 #include <QImage>

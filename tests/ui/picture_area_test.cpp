@@ -33,11 +33,21 @@ namespace {
 // that the high-DPI drawing and a move between screens can be tried. It must
 // be in place before the QApplication of ui_test_main starts; the first
 // screen (ratio 1) stays the primary one for every other test.
+// The file with the screens is read when the application starts and removed
+// when the program ends.
+struct ScreensFile {
+    QString path;
+    ~ScreensFile() {
+        if (!path.isEmpty()) QFile::remove(path);
+    }
+} screensFile;
+
 const bool twoScreens = [] {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!platform.isEmpty() && platform != "offscreen") return false;
     const QString path = QDir::temp().filePath(
         QStringLiteral("picture_area_test_screens_%1.json").arg(QCoreApplication::applicationPid()));
+    screensFile.path = path;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
     file.write(R"({"screens": [
@@ -90,8 +100,9 @@ Pixels marked(const QImage& picture, QRgb colour) {
             if (a.pixel(x, y) != b.pixel(x, y) && differ++ == 0) first = {x, y};
     if (differ == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << differ << " pixels differ, the first at " << first.x()
-                                         << ", " << first.y() << ": " << std::hex
-                                         << a.pixel(first) << " and " << b.pixel(first);
+                                         << ", " << first.y() << ": "
+                                         << QString::number(a.pixel(first), 16).toStdString() << " and "
+                                         << QString::number(b.pixel(first), 16).toStdString();
 }
 
 Pixels columnsOfRow(int c0, int c1, int row) {
@@ -159,6 +170,13 @@ const SegmentCase segmentCases[] = {
     {"FloatMaxBothWays", -FLT_MAX, 220, FLT_MAX, 220, [] { return columnsOfRow(0, innerW - 1, 14); }},
     {"HugeAndFarLeftDrawsNothing", -huge, -huge, -huge, huge, [] { return Pixels{}; }},
     {"HugeAndFarBelowDrawsNothing", -huge, huge, huge, huge, [] { return Pixels{}; }},
+    // Not finite: nothing, also where the finite end alone would mark a pixel.
+    {"InfiniteEndDrawsNothing", 100, 100, std::numeric_limits<float>::infinity(), 100,
+     [] { return Pixels{}; }},
+    {"NaNEndOfATinySegmentDrawsNothing", 100, 100, 101, std::numeric_limits<float>::quiet_NaN(),
+     [] { return Pixels{}; }},
+    {"NaNFirstEndDrawsNothing", std::numeric_limits<float>::quiet_NaN(), 100, 101, 100,
+     [] { return Pixels{}; }},
 };
 
 class SegmentPixels : public ::testing::TestWithParam<SegmentCase> {};
@@ -204,22 +222,41 @@ std::vector<float> randomPolyline(std::mt19937& rng, int points) {
         case 0: xy.insert(xy.end(), {anywhere(rng), anywhere(rng)}); break;
         case 1: xy.insert(xy.end(), {huge * (kind(rng) < 5 ? 1.0f : -1.0f), anywhere(rng)}); break;
         case 2: xy.insert(xy.end(), {std::round(x / 7.5f) * 7.5f, std::round(y / 7.5f) * 7.5f}); break;
+        case 3:
+            if (kind(rng) == 0) {
+                xy.insert(xy.end(), {std::numeric_limits<float>::quiet_NaN(), y});
+                break;
+            }
+            [[fallthrough]];
         default: xy.insert(xy.end(), {x + step(rng), y + step(rng) * 0.1f}); break;
         }
     }
     return xy;
 }
 
+QScreen* doubleRatioScreen() {
+    if (!twoScreens) return nullptr;
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->devicePixelRatio() == 2.0) return s;
+    return nullptr;
+}
+
+// Random polylines long enough to be drawn in several pieces, on a screen at
+// ratio 1 and (where there is one) at ratio 2.
 TEST(PictureArea, PolylineIsExactlyItsSegments) {
     std::mt19937 rng(20240611);
-    for (int trial = 0; trial < 20; ++trial) {
-        const std::vector<float> xy = randomPolyline(rng, 300);
-        auto whole = makeArea(), bySegment = makeArea();
-        whole->drawPolyline(xy, QColor(255, 0, 0));
-        for (std::size_t i = 0; i + 3 < xy.size(); i += 2)
-            bySegment->drawSegment(xy[i], xy[i + 1], xy[i + 2], xy[i + 3], QColor(255, 0, 0));
-        ASSERT_TRUE(samePicture(whole->picture(), bySegment->picture())) << "trial " << trial;
-        ASSERT_FALSE(marked(whole->picture(), red).empty());
+    for (QScreen* screen : {QGuiApplication::primaryScreen(), doubleRatioScreen()}) {
+        if (!screen) continue;
+        for (int trial = 0; trial < 10; ++trial) {
+            const std::vector<float> xy = randomPolyline(rng, 1500);
+            auto whole = makeArea(innerW, innerH, screen), bySegment = makeArea(innerW, innerH, screen);
+            whole->drawPolyline(xy, QColor(255, 0, 0));
+            for (std::size_t i = 0; i + 3 < xy.size(); i += 2)
+                bySegment->drawSegment(xy[i], xy[i + 1], xy[i + 2], xy[i + 3], QColor(255, 0, 0));
+            ASSERT_TRUE(samePicture(whole->picture(), bySegment->picture()))
+                << "ratio " << screen->devicePixelRatio() << ", trial " << trial;
+            ASSERT_FALSE(marked(whole->picture(), red).empty());
+        }
     }
 }
 
@@ -398,13 +435,6 @@ TEST(PictureArea, MouseMoveThroughTheWindowSystem) {
     ASSERT_GE(spy.count(), 1);
     EXPECT_EQ(spy.last().at(0).toDouble(), 120.0);
     EXPECT_EQ(spy.last().at(1).toDouble(), 3720.0);
-}
-
-QScreen* doubleRatioScreen() {
-    if (!twoScreens) return nullptr;
-    for (QScreen* s : QGuiApplication::screens())
-        if (s->devicePixelRatio() == 2.0) return s;
-    return nullptr;
 }
 
 TEST(PictureArea, HighDpiDrawsOneLogicalPixelAtDeviceResolution) {
