@@ -51,40 +51,50 @@ struct OndeProfilo {
     double Zo;      // characteristic impedance [ohm], known to be non-zero
 };
 
+// Input impedance Zin = Zo (zL + jt)/(1 + j zL t) [ohm] of a line bl radians
+// long, with zL = Zl/Zo and t = tan(bl). Singular for Zo = 0 and where
+// 1 - t s = 0 with t r = 0. Both routes to V(x) start from it.
+void impedenzaIngresso(double ReZl, double ImZl, double Zo, double bl, double& Rin, double& Xin) {
+    // Normalised load zL = r + js; t = tan(bl) is finite for any finite bl.
+    const double r = quoziente(ReZl, Zo);
+    const double s = quoziente(ImZl, Zo);
+    const double t = finito(std::tan(bl));
+    double zr, zi;
+    rapportocomplessi(r, finito(s + t), finito(1 - finito(t * s)), finito(t * r), zr, zi);
+    Rin = finito(Zo * zr);
+    Xin = finito(Zo * zi);
+}
+
+// The forward and backward waves at the load, V+ = Vin/(e^{jbl} + Gamma e^{-jbl})
+// and V- = Gamma V+ [V rms], from the generator-end voltage Vin, with the load
+// reflection coefficient Gamma = (Zl - Zo)/(Zl + Zo), singular where Zl = -Zo.
+void ondeAlCarico(double ReZl, double ImZl, double Zo, double bl, double Vinr, double Vini,
+                  double& Fr, double& Fi, double& Rr, double& Ri) {
+    double Gr, Gi;
+    rapportocomplessi(finito(ReZl - Zo), ImZl, finito(ReZl + Zo), ImZl, Gr, Gi);
+    const double cbl = std::cos(bl);
+    const double sbl = std::sin(bl);
+    double ur, ui;
+    prodottocomplessi(Gr, Gi, cbl, -sbl, ur, ui);
+    rapportocomplessi(Vinr, Vini, finito(cbl + ur), finito(sbl + ui), Fr, Fi);
+    prodottocomplessi(Gr, Gi, Fr, Fi, Rr, Ri);
+}
+
 // Steps 2-7 of vdixeidix, with bl = l (pi 2) of step 1.
 OndeProfilo ondeProfilo(double ReZl, double ImZl, double ReZs, double ImZs, double Vs, double l,
                         double Zo) {
     constexpr double pi = PiProfilo;
     const double bl = finito(l * (pi * 2));
-
-    // Normalised load zL = r + js; t = tan(bl) is finite for any finite bl.
-    const double r = quoziente(ReZl, Zo);
-    const double s = quoziente(ImZl, Zo);
-    const double t = finito(std::tan(bl));
-
-    // zin = (zL + jt)/(1 + j zL t); singular where 1 - t s = 0 and t r = 0.
-    double zr, zi;
-    rapportocomplessi(r, finito(s + t), finito(1 - finito(t * s)), finito(t * r), zr, zi);
-    const double Rin = finito(Zo * zr);
-    const double Xin = finito(Zo * zi);
+    double Rin, Xin;
+    impedenzaIngresso(ReZl, ImZl, Zo, bl, Rin, Xin);
 
     // Vin = Vs Zin/(Zs + Zin): singular where Zs = -Zin.
     double Vinr, Vini;
     rapportocomplessi(finito(Rin * Vs), finito(Xin * Vs), finito(ReZs + Rin), finito(ImZs + Xin), Vinr,
                       Vini);
 
-    // Gamma = (Zl - Zo)/(Zl + Zo): singular where Zl = -Zo.
-    double Gr, Gi;
-    rapportocomplessi(finito(ReZl - Zo), ImZl, finito(ReZl + Zo), ImZl, Gr, Gi);
-
-    // V+ = Vin/(e^{jbl} + Gamma e^{-jbl}), V- = Gamma V+.
-    const double cbl = std::cos(bl);
-    const double sbl = std::sin(bl);
-    double ur, ui;
-    prodottocomplessi(Gr, Gi, cbl, -sbl, ur, ui);
     OndeProfilo onde;
-    rapportocomplessi(Vinr, Vini, finito(cbl + ur), finito(sbl + ui), onde.Fr, onde.Fi);
-    prodottocomplessi(Gr, Gi, onde.Fr, onde.Fi, onde.Rr, onde.Ri);
+    ondeAlCarico(ReZl, ImZl, Zo, bl, Vinr, Vini, onde.Fr, onde.Fi, onde.Rr, onde.Ri);
     onde.Zo = Zo;
     return onde;
 }
@@ -302,18 +312,9 @@ RisultatiPunto CalcoloPunto(const DatiLinea& linea, double x,
     const double bl = finito(l * (pi * 2));
     const double bx = finito(x * (pi * 2));
 
-    // 2. Normalised load zL = r + js.
-    const double r = quoziente(ReZl, Zo);
-    const double s = quoziente(ImZl, Zo);
-    const double t = finito(std::tan(bl));
-
-    // 3. zin = (zL + jt)/(1 + j zL t).
-    double zr, zi;
-    rapportocomplessi(r, finito(s + t), finito(1 - finito(t * s)), finito(t * r), zr, zi);
-
-    // 4. Zin [ohm].
-    const double Rin = finito(Zo * zr);
-    const double Xin = finito(Zo * zi);
+    // 2.-4. Zin [ohm].
+    double Rin, Xin;
+    impedenzaIngresso(ReZl, ImZl, Zo, bl, Rin, Xin);
 
     // 5. Zs/Zin: singular for a zero input impedance.
     double qr, qi;
@@ -323,19 +324,9 @@ RisultatiPunto CalcoloPunto(const DatiLinea& linea, double x,
     double Vinr, Vini;
     rapportocomplessi(Vs, 0, finito(qr + 1), qi, Vinr, Vini);
 
-    // 7. Gamma = (Zl - Zo)/(Zl + Zo): singular where Zl = -Zo.
-    double Gr, Gi;
-    rapportocomplessi(finito(ReZl - Zo), ImZl, finito(ReZl + Zo), ImZl, Gr, Gi);
-
-    // 8.-10. V+ = Vin/(e^{jbl} + Gamma e^{-jbl}), V- = Gamma V+.
-    const double cbl = std::cos(bl);
-    const double sbl = std::sin(bl);
-    double ur, ui;
-    prodottocomplessi(Gr, Gi, cbl, -sbl, ur, ui);
-    double Fr, Fi;
-    rapportocomplessi(Vinr, Vini, finito(cbl + ur), finito(sbl + ui), Fr, Fi);
-    double Rr, Ri;
-    prodottocomplessi(Gr, Gi, Fr, Fi, Rr, Ri);
+    // 7.-10. Gamma, V+ = Vin/(e^{jbl} + Gamma e^{-jbl}) and V- = Gamma V+.
+    double Fr, Fi, Rr, Ri;
+    ondeAlCarico(ReZl, ImZl, Zo, bl, Vinr, Vini, Fr, Fi, Rr, Ri);
 
     // 11.-12. V(x) = V+ e^{jbx} + V- e^{-jbx}.
     const double cbx = std::cos(bx);
@@ -358,6 +349,8 @@ RisultatiPunto CalcoloPunto(const DatiLinea& linea, double x,
     rapportocomplessi(finito(Zo - ReZl), -ImZl, finito(ReZl + Zo), ImZl, Hr, Hi);
 
     // 15.-16. I+ = Iin/(e^{jbl} - Gamma e^{-jbl}).
+    const double cbl = std::cos(bl);
+    const double sbl = std::sin(bl);
     double wr, wi;
     prodottocomplessi(Hr, Hi, cbl, -sbl, wr, wi);
     double Kr, Ki;
