@@ -181,45 +181,46 @@ void Form1::Command1_Click() {
     });
 }
 
-std::optional<Massimi> Form1::sampleForPlot(double& N) {
-    if (!checkLineFields(false) || !checkN()) return std::nullopt;
-    const DatiLinea line = readLine();
-    N = LeggiNumero(text("Text9").toStdString());
-    return CampionaLinea(line, N, ModuliV, ModuliI, [this] { picture()->clear(); });
-}
+void Form1::plotProfile(const PlotGeometry& g, const std::function<PictureArea*()>& target,
+                        const std::function<void()>& firstVoltageSegment,
+                        const std::function<void(const QString& maxI)>& firstCurrentSegment) {
+    runCommand(this, [&] {
+        if (!checkLineFields(false) || !checkN()) return;
+        const DatiLinea line = readLine();
+        const double N = LeggiNumero(text("Text9").toStdString());
+        WaitCursor wait;
+        // The main plot is cleared once the arrays exist, before the first sample.
+        const Massimi m = CampionaLinea(line, N, ModuliV, ModuliI, [this] { picture()->clear(); });
 
-void Form1::writeVoltageLabels(double Vmax) {
-    const std::string sep = decimalSeparator();
-    const QString max = qs(TestoFormato(Vmax, FormatoMassimi, sep));
-    setText("Label13", max);
-    const QString ticks[] = {qs(TestoNumero(l, sep)), qs(TestoNumero(l / 4, sep)),
-                             qs(TestoNumero(l / 2, sep)), qs(TestoNumero(finite(3 * l) / 4, sep))};
-    setText("Label17", ticks[0]);
-    setText("Label63", ticks[1]);
-    setText("Label19", ticks[2]);
-    setText("Label64", ticks[3]);
-    controls_.widget(QStringLiteral("Label60"))->show();
-    setText("Label27", max);
+        const std::string sep = decimalSeparator();
+        const double kV = quotient(g.heightV, m.Vmax);
+        const QString maxV = qs(TestoFormato(m.Vmax, FormatoMassimi, sep));
+        setText("Label13", maxV);
+        const QString ticks[] = {qs(TestoNumero(l, sep)), qs(TestoNumero(l / 4, sep)),
+                                 qs(TestoNumero(l / 2, sep)), qs(TestoNumero(finite(3 * l) / 4, sep))};
+        setText("Label17", ticks[0]);
+        setText("Label63", ticks[1]);
+        setText("Label19", ticks[2]);
+        setText("Label64", ticks[3]);
+        controls_.widget(QStringLiteral("Label60"))->show();
+        setText("Label27", maxV);
+
+        PictureArea* plot = target();
+        drawCurve(plot, g, N, ModuliV, kV, g.colourV, firstVoltageSegment);
+
+        const double kI = quotient(g.heightI, m.Imax);
+        const QString maxI = qs(TestoFormato(m.Imax, FormatoMassimi, sep));
+        setText("Label14", maxI);
+        drawCurve(plot, g, N, ModuliI, kI, g.colourI, [&] {
+            controls_.widget(QStringLiteral("Label61"))->show();
+            setText("Label18", maxI);
+            if (firstCurrentSegment) firstCurrentSegment(maxI);
+        });
+    });
 }
 
 void Form1::Command2_Click() {
-    runCommand(this, [this] {
-        double N = 0;
-        WaitCursor wait;
-        const std::optional<Massimi> m = sampleForPlot(N);
-        if (!m) return;
-        const PlotGeometry& g = Form1Plot;
-        const double kV = quotient(g.heightV, m->Vmax);
-        writeVoltageLabels(m->Vmax);
-        drawCurve(picture(), g, N, ModuliV, kV, g.colourV);
-        const double kI = quotient(g.heightI, m->Imax);
-        const QString maxI = qs(TestoFormato(m->Imax, FormatoMassimi, decimalSeparator()));
-        setText("Label14", maxI);
-        drawCurve(picture(), g, N, ModuliI, kI, g.colourI, [&] {
-            controls_.widget(QStringLiteral("Label61"))->show();
-            setText("Label18", maxI);
-        });
-    });
+    plotProfile(Form1Plot, [this] { return picture(); }, {}, {});
 }
 
 Form2* Form1::loadForm2() {
@@ -235,36 +236,24 @@ void Form1::unloadForm2() {
 }
 
 void Form1::Command6_Click() {
-    runCommand(this, [this] {
-        double N = 0;
-        WaitCursor wait;
-        const std::optional<Massimi> m = sampleForPlot(N);
-        if (!m) return;
-        const PlotGeometry& g = Form2Plot;
-        const double kV = quotient(g.heightV, m->Vmax);
-        writeVoltageLabels(m->Vmax);
-
-        Form2* view = loadForm2();
-        const Controls& c2 = view->controls();
-        drawCurve(view->picture(), g, N, ModuliV, kV, g.colourV, [&] {
+    // Form2 is loaded just before its first voltage segment, so a fault before
+    // that leaves it as it was; it is shown with that segment.
+    plotProfile(
+        Form2Plot, [this] { return loadForm2()->picture(); },
+        [this] {
             // Form2 shows the very texts of Form1: the same values, the same conversions.
+            const Controls& c2 = form2_->controls();
             for (const char* name : {"Label17", "Label19", "Label63", "Label64"})
                 c2.label(QLatin1String(name))->setText(text(name));
             c2.widget(QStringLiteral("Label60"))->show();
             c2.label(QStringLiteral("Label27"))->setText(text("Label27"));
-            view->showEnlarged();
-        });
-
-        const double kI = quotient(g.heightI, m->Imax);
-        const QString maxI = qs(TestoFormato(m->Imax, FormatoMassimi, decimalSeparator()));
-        setText("Label14", maxI);
-        drawCurve(view->picture(), g, N, ModuliI, kI, g.colourI, [&] {
-            controls_.widget(QStringLiteral("Label61"))->show();
-            setText("Label18", maxI);
+            form2_->showEnlarged();
+        },
+        [this](const QString& maxI) {
+            const Controls& c2 = form2_->controls();
             c2.label(QStringLiteral("Label18"))->setText(maxI);
             c2.widget(QStringLiteral("Label61"))->show();
         });
-    });
 }
 
 void Form1::Command3_Click() {

@@ -8,13 +8,14 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <vector>
 
 #include "core/Linea.h"
 #include "texts/TestiCampi.h"
 #include "ui/Form2/Form2.h"
 #include "ui/Layout.h"
+#include "ui/Plot.h"
 
 namespace varenko::ui {
 
@@ -60,8 +61,12 @@ private:
     bool checkLineFields(bool withX);
     bool checkN();
     DatiLinea readLine();
-    std::optional<Massimi> sampleForPlot(double& N);
-    void writeVoltageLabels(double Vmax);
+    // Both plot commands: the checks, the sampling with the main plot
+    // cleared, the labels of this window and the two curves drawn into the
+    // picture that target gives; the two hooks run with each curve's first segment.
+    void plotProfile(const PlotGeometry& geometry, const std::function<PictureArea*()>& target,
+                     const std::function<void()>& firstVoltageSegment,
+                     const std::function<void(const QString& maxI)>& firstCurrentSegment);
     Form2* loadForm2();
     void unloadForm2();
     void setupTabOrder();
