@@ -14,14 +14,8 @@
 namespace varenko::ui {
 namespace {
 
-constexpr QRgb black = qRgb(0, 0, 0);
-constexpr QRgb red = qRgb(255, 0, 0);
-
-int pixel(double twips) { return int(twips / 15); }
 // The column of x (wavelengths from the load) on the enlarged plot, with l = 1.
 int column(double x) { return pixel(Form2Plot.left + x * Form2Plot.span); }
-
-QString guasto(FaultKind k) { return QString::fromUtf8(MessaggioGuasto(k).data(), qsizetype(MessaggioGuasto(k).size())); }
 
 class EnlargedPlotTest : public Form1Test {
 protected:
@@ -29,11 +23,6 @@ protected:
     QString text2(const char* name) const { return view()->controls().label(QLatin1String(name))->text(); }
     bool visible2(const char* name) const { return view()->controls().widget(QLatin1String(name))->isVisible(); }
     QImage picture2() const { return view()->picture()->picture(); }
-    int countInRow(const QImage& image, int row, QRgb colour, int from, int to) const {
-        int n = 0;
-        for (int x = from; x <= to; ++x) n += image.pixel(x, row) == colour;
-        return n;
-    }
     // A real cursor move over the enlarged plot. The offscreen platform gives
     // a move to the first window under the cursor, so the main window steps
     // aside from the maximised view first.

@@ -3,6 +3,7 @@
 // at once and recorded, in a chosen locale.
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -12,10 +13,27 @@
 
 #include <memory>
 
+#include "texts/TestiCampi.h"
 #include "ui/Form1/Form1.h"
 #include "ui/Messages.h"
 
 namespace varenko::ui {
+
+// The texts the user reads, as the windows show them.
+inline QString shown(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+inline QString frase(Campo c) { return shown(MessaggiDi(c).Frase); }
+inline QString frase1(Campo c) { return shown(MessaggiDi(c).Frase1); }
+inline QString guasto(FaultKind k) { return shown(MessaggioGuasto(k)); }
+
+// Pixels of a picture drawn at one device pixel per logical pixel (offscreen).
+inline constexpr QRgb black = qRgb(0, 0, 0);
+inline constexpr QRgb red = qRgb(255, 0, 0);
+inline int pixel(double twips) { return int(twips / 15); }
+inline int countInRow(const QImage& image, int row, QRgb colour, int from, int to) {
+    int n = 0;
+    for (int x = from; x <= to; ++x) n += image.pixel(x, row) == colour;
+    return n;
+}
 
 class Form1Test : public ::testing::Test {
 protected:

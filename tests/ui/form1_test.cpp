@@ -15,10 +15,6 @@ namespace {
 
 const QString beyond = QStringLiteral("x/lambda non può essere maggiore di l/lambda!");
 
-QString frase(Campo c) { return QString::fromUtf8(MessaggiDi(c).Frase.data(), qsizetype(MessaggiDi(c).Frase.size())); }
-QString frase1(Campo c) { return QString::fromUtf8(MessaggiDi(c).Frase1.data(), qsizetype(MessaggiDi(c).Frase1.size())); }
-QString guasto(FaultKind k) { return QString::fromUtf8(MessaggioGuasto(k).data(), qsizetype(MessaggioGuasto(k).size())); }
-
 // Sampled rows of the layout: position and size in pixels (twips / 15), text.
 struct LayoutCase {
     const char* name;

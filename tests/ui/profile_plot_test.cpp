@@ -10,25 +10,12 @@
 namespace varenko::ui {
 namespace {
 
-constexpr QRgb black = qRgb(0, 0, 0);
-constexpr QRgb red = qRgb(255, 0, 0);
-constexpr QRgb white = qRgb(255, 255, 255);
-
-// The pixel row or column of a coordinate in twips (offscreen: one device pixel per pixel).
-int pixel(double twips) { return int(twips / 15); }
 // The column of x (wavelengths from the load) on the main plot, with l = 1.
 int column(double x) { return pixel(Form1Plot.left + x * Form1Plot.span); }
-
-QString guasto(FaultKind k) { return QString::fromUtf8(MessaggioGuasto(k).data(), qsizetype(MessaggioGuasto(k).size())); }
 
 class ProfilePlotTest : public Form1Test {
 protected:
     QImage picture() const { return form->picture()->picture(); }
-    int countInRow(const QImage& image, int row, QRgb colour, int from, int to) const {
-        int n = 0;
-        for (int x = from; x <= to; ++x) n += image.pixel(x, row) == colour;
-        return n;
-    }
 };
 
 TEST_F(ProfilePlotTest, MatchedLineGivesTwoFlatCurvesAtTheirMaxima) {
@@ -126,8 +113,8 @@ TEST_F(ProfilePlotTest, AWrongNChangesNothingButItsMessage) {
     click("Command2");
     const QImage before = picture();
     const QString max = text("Label13");
-    const QString n1 = QString::fromUtf8(MessaggiDi(Campo::N).Frase1.data());
-    const QString n0 = QString::fromUtf8(MessaggiDi(Campo::N).Frase.data());
+    const QString n1 = frase1(Campo::N);
+    const QString n0 = frase(Campo::N);
     for (const auto& [typed, message] : {std::pair{"1.5", n1}, {"-3", n1}, {"1e-3", n1}, {"", n0}}) {
         SCOPED_TRACE(typed);
         messages.clear();
