@@ -26,9 +26,11 @@ Qt::Alignment alignment(Align a) {
     return Qt::AlignLeft;
 }
 
+}  // namespace
+
 // The words of text in lines no wider than width, broken at spaces only; a
 // word wider than the line stands alone on its line.
-QStringList wrapAtSpaces(const QString& text, const QFontMetrics& fm, int width) {
+QStringList captionLines(const QString& text, const QFontMetrics& fm, int width) {
     QStringList lines;
     QString line;
     for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -43,6 +45,20 @@ QStringList wrapAtSpaces(const QString& text, const QFontMetrics& fm, int width)
     if (!line.isEmpty()) lines << line;
     return lines;
 }
+
+int captionPitch(const QFontMetrics& fm, qsizetype lines, int height) {
+    return lines > 1 ? std::min(fm.height(), (height - fm.height()) / int(lines - 1)) : fm.height();
+}
+
+QRect captionArea(const QAbstractButton* button) {
+    QStyleOptionButton opt;
+    opt.initFrom(button);
+    if (qobject_cast<const QPushButton*>(button))
+        return button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button).adjusted(1, 0, -1, 0);
+    return button->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, button);
+}
+
+namespace {
 
 // Captions of buttons wrap at word boundaries within the button, as a
 // classic desktop button does; QPushButton and QRadioButton only draw one line.
@@ -67,22 +83,20 @@ protected:
         this->initStyleOption(&opt);
         const QString caption = opt.text;
         opt.text.clear();
-        QRect textRect;
-        if constexpr (std::is_same_v<Button, QPushButton>) {
+        if constexpr (std::is_same_v<Button, QPushButton>)
             p.drawControl(QStyle::CE_PushButton, opt);
-            textRect = this->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
-            const int shift = this->isDown() ? 1 : 0;
-            textRect.translate(shift, shift);
-            textRect.adjust(1, 0, -1, 0);
-        } else {
+        else
             p.drawControl(QStyle::CE_RadioButton, opt);
-            textRect = this->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, this);
-        }
+        QRect textRect = captionArea(this);
+        if (this->isDown() && std::is_same_v<Button, QPushButton>) textRect.translate(1, 1);
+
         // Lines break at spaces only, as the designed captions expect: "|V(x)|"
-        // stays whole although Unicode allows a break after "|".
+        // stays whole although Unicode allows a break after "|". Lines close
+        // up when the box is a little short for their full spacing.
         const QFontMetrics fm = this->fontMetrics();
-        const QStringList lines = wrapAtSpaces(caption, fm, textRect.width());
-        const int height = int(lines.size()) * fm.height();
+        const QStringList lines = captionLines(caption, fm, textRect.width());
+        const int pitch = captionPitch(fm, lines.size(), textRect.height());
+        const int height = pitch * int(lines.size() - 1) + fm.height();
         int y = textRect.top() + (textRect.height() - height) / 2;
         const int hAlign = std::is_same_v<Button, QPushButton> ? Qt::AlignHCenter : Qt::AlignLeft;
         p.setPen(this->palette().color(this->isEnabled() ? QPalette::Active : QPalette::Disabled,
@@ -92,7 +106,7 @@ protected:
             const QRect lineRect(textRect.left(), y, textRect.width(), fm.height());
             p.drawText(lineRect, hAlign | Qt::AlignVCenter | Qt::TextDontClip, line);
             used |= p.boundingRect(lineRect, hAlign | Qt::AlignVCenter, line);
-            y += fm.height();
+            y += pitch;
         }
         if (this->hasFocus() && !std::is_same_v<Button, QPushButton>) {
             QStyleOptionFocusRect focus;

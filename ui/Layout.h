@@ -11,6 +11,8 @@
 
 #include <span>
 
+class QAbstractButton;
+class QFontMetrics;
 class QLabel;
 class QLineEdit;
 
@@ -73,6 +75,12 @@ public:
 // letters too, so the labels designed in the "Symbol" font show their lambda
 // and Omega in it.
 QFont designFont(double pt, bool bold);
+
+// How buttons lay out their captions: the lines, broken at spaces only; the
+// distance between their tops in a box height pixels high; the caption's box.
+QStringList captionLines(const QString& text, const QFontMetrics& fm, int width);
+int captionPitch(const QFontMetrics& fm, qsizetype lines, int height);
+QRect captionArea(const QAbstractButton* button);
 
 // Builds every row into window, in table order, and raises Picture1 over the
 // controls it covers. The window's background is Grey.

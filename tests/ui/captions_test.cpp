@@ -1,0 +1,72 @@
+// No caption of either window is clipped at 96 DPI with the font that stands
+// in for the designed one: every text fits its control's box, wrapped at
+// spaces where the control wraps.
+#include <QAbstractButton>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include "ui/Form1/Form1.h"
+#include "ui/Form2/Form2.h"
+#include "ui/Layout.h"
+
+namespace varenko::ui {
+namespace {
+
+// The longest texts the commands write into the result and tick labels.
+const QString longestResult = QStringLiteral("-88.888E-888");
+
+void expectEveryCaptionFits(QWidget* window) {
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->text().isEmpty()) continue;
+        SCOPED_TRACE(label->objectName().toStdString());
+        const QFontMetrics fm = label->fontMetrics();
+        const QRect box = label->contentsRect();
+        const QRect needed = fm.boundingRect(box, int(label->alignment()) | Qt::TextWordWrap, label->text());
+        EXPECT_LE(needed.width(), box.width()) << label->text().toStdString();
+        if (needed.height() < 2 * fm.height()) {
+            // One line, drawn from the top: its ink must lie inside the box.
+            const QRect ink = fm.tightBoundingRect(label->text());
+            EXPECT_LE(fm.ascent() + ink.bottom(), box.height()) << label->text().toStdString();
+        } else {
+            EXPECT_LE(needed.height(), box.height()) << label->text().toStdString();
+        }
+    }
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        const QFontMetrics fm = button->fontMetrics();
+        const QRect box = captionArea(button);
+        const QStringList lines = captionLines(button->text(), fm, box.width());
+        for (const QString& line : lines) EXPECT_LE(fm.horizontalAdvance(line), box.width()) << line.toStdString();
+        const int height = captionPitch(fm, lines.size(), box.height()) * int(lines.size() - 1) + fm.height();
+        EXPECT_LE(height, box.height()) << button->text().toStdString();
+        // Lines may close up a little, never so much that they overlap.
+        EXPECT_GE(captionPitch(fm, lines.size(), box.height()), fm.ascent() + 1);
+    }
+}
+
+TEST(Captions, DesignFontIsTheLiberationSansStandIn) {
+    Form1 form;
+    EXPECT_EQ(QFontInfo(form.controls().widget(QStringLiteral("Label1"))->font()).family(),
+              QStringLiteral("Liberation Sans"));
+}
+
+TEST(Captions, NoCaptionOfTheMainWindowIsClipped) {
+    Form1 form;
+    expectEveryCaptionFits(&form);
+    // Nor the longest numbers the commands write.
+    for (const char* name : {"Label15", "Label20", "Label34", "Label35", "Label32", "Label13", "Label14"}) {
+        QLabel* box = form.controls().label(QLatin1String(name));
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(longestResult), box->contentsRect().width()) << name;
+    }
+}
+
+TEST(Captions, NoCaptionOfTheEnlargedViewIsClipped) {
+    Form2 form;
+    expectEveryCaptionFits(&form);
+}
+
+}  // namespace
+}  // namespace varenko::ui
