@@ -70,7 +70,7 @@ TEST_F(Form1Test, WindowHasItsCaptionSizeAndBackground) {
     EXPECT_FALSE(form->windowIcon().isNull());
     const auto* image = label("Image1");
     ASSERT_FALSE(image->pixmap().isNull());
-    EXPECT_EQ(image->pixmap().size(), QSize(463, 258));
+    EXPECT_EQ(image->pixmap().deviceIndependentSize().toSize(), QSize(463, 258));
 }
 
 TEST_F(Form1Test, ColoursAndVisibilityAtStart) {
