@@ -72,7 +72,9 @@ struct Massimi {
 // Faults: N = 0 (DivisionByZero, before anything changes); N + 1 beyond 32
 // bits or arrays the machine cannot give (OutOfMemory, before sampling); N + 1
 // rounding to a negative index (OutOfRange, before sampling); these leave the
-// arrays as they were and do not call dimensioned. Any fault of a sample stops
+// arrays as they were and do not call dimensioned, except an allocation the
+// memory check let through that still fails (OutOfMemory too), which leaves
+// both arrays empty. Any fault of a sample stops
 // the sampling, leaving a partial profile (zeros from the faulting sample on).
 // The results are bit-identical to calling vdixeidix at every point.
 Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& ModuliV,

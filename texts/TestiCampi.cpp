@@ -291,7 +291,8 @@ void ControlloCasellaTesto1(std::string_view Q, std::string_view Frase, std::str
     Controllo(Q, Frase, Frase1, Bandierina, mostra, "eE+");
 }
 
-// The grammar, after dropping spaces, tabs, line feeds and carriage returns:
+// The grammar, after dropping spaces, tabs and line feeds (a carriage return,
+// like any other character, ends the number):
 //   [+|-] digits-with-at-most-one-"." [(e|E) [+|-] digits]
 // taken as the longest leading part; an exponent marker without digits is not
 // part of it. Nothing else is a number here: no "0x", no "D" exponent, no
@@ -303,7 +304,7 @@ double LeggiNumero(std::string_view testo) {
     std::string t;
     t.reserve(testo.size());
     for (const char c : testo)
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') t += c;
+        if (c != ' ' && c != '\t' && c != '\n') t += c;
     const std::string_view s = t;
 
     std::size_t p = 0;
@@ -343,8 +344,9 @@ double LeggiNumero(std::string_view testo) {
 //
 // "0.000": the exact value rounded at the third decimal, an exact half away
 // from zero (0.0625 gives 0.063); every integer digit is written, with no
-// grouping (1e300 gives all 301 of them). A value that rounds to zero has no
-// sign (-0.0001 gives 0.000).
+// grouping (1e300 gives all 301 of them). A negative number has its "-" even
+// when it rounds to zero (-0.0001 gives -0.000: the cursor is left of the
+// axis); -0.0 is zero and has none.
 //
 // Non-finite values never reach a text: Fault(OutOfRange).
 std::string TestoFormato(double valore, std::string_view pattern, std::string_view separatore) {
@@ -382,7 +384,7 @@ std::string TestoFormato(double valore, std::string_view pattern, std::string_vi
 
     // The digit at index i weighs 10^(esponente - 1 - i); keep down to 10^-3.
     Arrotonda(d, d.esponente + decimali);
-    if (d.negativo && !d.cifre.empty()) s += '-';
+    if (valore < 0) s += '-';  // a negative number keeps its sign even when it rounds to 0.000
     const long long E = d.esponente;  // 0 for zero
     auto cifra = [&](long long i) {
         return i >= 0 && i < static_cast<long long>(d.cifre.size())

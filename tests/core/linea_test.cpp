@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoComplesso{"Rapporto", true, 1, 2, 3, 4, 0.44, 0.08, {}},
         // 1/j = -j
         CasoComplesso{"RapportoUnoSuJ", true, 1, 0, 0, 1, 0, -1, {}},
-        // Plain squares: 1e-100 is representable but its square is not; no scaling.
+        // Plain squares: 1e-200 is representable but its square is not; no scaling.
         CasoComplesso{"RapportoSuZero", true, 1, 1, 0, 0, 0, 0, FaultKind::DivisionByZero},
         CasoComplesso{"RapportoDivisoreSottoflusso", true, 1, 0, 1e-200, 1e-200, 0, 0,
                       FaultKind::DivisionByZero},

@@ -166,7 +166,8 @@ TEST(AndataRitorno, LeggiEtichettaOfTestoFormatoIsTheRoundedValue) {
                 const std::string t = TestoFormato(v, p, sep);
                 const double letto = LeggiEtichetta(t, sep);
                 ASSERT_EQ(letto, atteso) << "v=" << Stampa("%.*g", 17, v) << " text " << t;
-                ASSERT_FALSE(letto == 0.0 && t[0] == '-') << t;  // a zero has no sign
+                // "-" exactly for a negative number, also one shown as 0.000.
+                ASSERT_EQ(t[0] == '-', v < 0) << t;
             }
         }
     }
@@ -279,13 +280,14 @@ std::string TestoCasuale(std::mt19937_64& gen, std::string_view alfabeto, std::s
 
 TEST(TestiCasuali, LeggiNumeroAgreesWithStrtod) {
     std::mt19937_64 gen(7);
-    const std::string_view alfabeto = "0123456789000000.eE+-- \t\n\r,";
+    // No carriage return: strtod would skip a leading one, which ends the number here.
+    const std::string_view alfabeto = "0123456789000000.eE+-- \t\n,";
     for (int i = 0; i < 20000; ++i) {
         const std::size_t massimo = (i % 100 == 0) ? 3000 : 30;
         const std::string t = TestoCasuale(gen, alfabeto, massimo);
         std::string senzaSpazi;
         for (const char c : t)
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r') senzaSpazi += c;
+            if (c != ' ' && c != '\t' && c != '\n') senzaSpazi += c;
         errno = 0;
         const double c = std::strtod(senzaSpazi.c_str(), nullptr);
         try {

@@ -276,9 +276,10 @@ INSTANTIATE_TEST_SUITE_P(
         RigaLettura{"ScientificFormatTextWithPoint", "50.0E-02", 0.5},
         // White space is ignored wherever it stands.
         RigaLettura{"SpacesEverywhere", " 1 2 . 5 e 1 ", 125.0},
-        RigaLettura{"TabLineFeedCarriageReturn", "\t-\n2\r", -2.0},
+        RigaLettura{"TabAndLineFeed", "\t-\n2\t", -2.0},
+        RigaLettura{"CarriageReturnEndsTheNumber", "1\r5", 1.0},
         RigaLettura{"SpaceInsideExponent", "1e\n-\t3", 1e-3},
-        RigaLettura{"OnlySpaces", " \t\r\n", 0.0},
+        RigaLettura{"OnlySpaces", " \t\n", 0.0},
         // Nothing but the grammar: no hex, no D exponent, no inf or nan words.
         RigaLettura{"HexPrefix", "0x10", 0.0},
         RigaLettura{"DExponent", "1D5", 1.0},
@@ -406,7 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
         RigaFormato{"CursorComma", -1.5, FormatoCursore, ",", std::string("-1,500")},
         RigaFormato{"CursorZero", 0.0, FormatoCursore, ".", std::string("0.000")},
         RigaFormato{"CursorNegativeZero", -0.0, FormatoCursore, ".", std::string("0.000")},
-        RigaFormato{"RoundsToZeroHasNoSign", -0.0001, FormatoCursore, ".", std::string("0.000")},
+        RigaFormato{"NegativeRoundingToZeroKeepsItsSign", -0.0001, FormatoCursore, ".", std::string("-0.000")},
         // 0.0005 is 0.000500000000000000010408... in binary
         RigaFormato{"JustAboveHalfThousandth", -0.0005, FormatoCursore, ".",
                     std::string("-0.001")},
