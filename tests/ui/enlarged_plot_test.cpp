@@ -119,13 +119,24 @@ TEST_F(EnlargedPlotTest, ClosedViewComesBackWithOnlyTheNewCurves) {
 TEST_F(EnlargedPlotTest, StillLoadedViewIsDrawnOver) {
     click("Command6");  // short circuit: |V| = 0 at the load
     Form2* first = view();
+    first->showNormal();  // the user restores it to a smaller size
     click("Option1");
     click("Command6");  // matched, over it
     EXPECT_EQ(view(), first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(first->isMaximized());  // it keeps the size the user gave it
     const QImage image = picture2();
     EXPECT_EQ(image.pixel(column(0), pixel(7680)), black);   // the old curve stays
     EXPECT_EQ(image.pixel(column(0.5), pixel(180)), black);  // the new one over it
     EXPECT_EQ(text2("Label27"), QStringLiteral("50.000E+00"));
+}
+
+TEST_F(EnlargedPlotTest, MinimisedViewComesBackWithTheNextPlot) {
+    click("Command6");
+    view()->showMinimized();
+    click("Command6");
+    EXPECT_FALSE(view()->isMinimized());
+    EXPECT_TRUE(view()->isVisible());
 }
 
 TEST_F(EnlargedPlotTest, FaultBeforeTheFirstSegmentLeavesTheViewAsItWas) {

@@ -232,10 +232,10 @@ TEST_F(Form2Test, CoveredControlsLieUnderThePlot) {
         QWidget* top = form->childAt(w->geometry().topLeft() + QPoint(1, 1));
         EXPECT_EQ(top, form->picture());
     }
-    EXPECT_EQ(text("Label24"), "l/");
-    EXPECT_EQ(text("Label23"), "λ");
-    EXPECT_EQ(text("Label26"), "l/");
-    EXPECT_EQ(text("Label25"), "λ");
+    EXPECT_EQ(text("Label23"), "l/");
+    EXPECT_EQ(text("Label24"), "λ");
+    EXPECT_EQ(text("Label25"), "l/");
+    EXPECT_EQ(text("Label26"), "λ");
 }
 
 TEST_F(Form2Test, VoltageViewIsChosenAtLoadAndTabGoesOptionsThenChiudi) {

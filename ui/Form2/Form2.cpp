@@ -51,7 +51,9 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Grafico ingrandito della tensione e della corrente lungo la linea"));
     setWindowIcon(programIcon());
     controls_ = buildLayout(this, form2Layout());
-    // The size and place it has when the user restores it from maximised.
+    // The size and place it has when the user restores it from maximised. As
+    // in the main window, the designed outer size is given to the client area,
+    // so that a frame hides none of the controls.
     resize(px(15105), px(9435));
     move(px(135), px(1515));
 
@@ -69,7 +71,16 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(chiudi, &QPushButton::clicked, this, &Form2::unload);
 }
 
-void Form2::showEnlarged() { showMaximized(); }
+void Form2::showEnlarged() {
+    // Maximised when it first appears. A view still loaded from an earlier
+    // plot keeps the size the user gave it, and comes back in front.
+    if (!isVisible())
+        showMaximized();
+    else
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+}
 
 void Form2::Picture1_MouseMove(double X, double Y) {
     if (option1_->isChecked()) {

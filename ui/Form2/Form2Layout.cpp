@@ -106,13 +106,13 @@ constexpr Row rows[] = {
     {Kind::Picture, "Picture2", 12480, 6840, 255, 135, "", {.hidden = true}},  // unused
 
     // Left over from the design, lying inside the plot's rectangle and covered
-    // by it: they never show. The pairs "l/" and lambda follow the names and
-    // sizes of the same captions of the main window, 240 twips lower.
+    // by it: they never show. The pairs "l/" and lambda have the sizes of the
+    // same captions of the main window, 240 twips lower.
     {Kind::Label, "Label6", 450, 3270, 255, 255, ".75", {.colour = Red, .background = White}},
-    {Kind::Label, "Label24", 6480, 4920, 255, 255, "l/", {.pt = Small}},
-    {Kind::Label, "Label23", 6720, 4920, 375, 255, "λ", {.pt = Small}},
-    {Kind::Label, "Label26", 7440, 8520, 255, 255, "l/", {.pt = Small}},
-    {Kind::Label, "Label25", 7680, 8520, 375, 255, "λ", {.pt = Small}},
+    {Kind::Label, "Label23", 6480, 4920, 255, 255, "l/", {.pt = Small}},
+    {Kind::Label, "Label24", 6720, 4920, 375, 255, "λ", {.pt = Small}},
+    {Kind::Label, "Label25", 7440, 8520, 255, 255, "l/", {.pt = Small}},
+    {Kind::Label, "Label26", 7680, 8520, 375, 255, "λ", {.pt = Small}},
     {Kind::FormLine, "Line4", 12120, 8520, 12120, 8760},
 };
 
