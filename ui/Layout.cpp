@@ -68,6 +68,8 @@ public:
     using Button::Button;
 
 protected:
+    static constexpr bool isPush = std::is_same_v<Button, QPushButton>;
+
     // Return and Enter press a focused button too, not only Space.
     void keyPressEvent(QKeyEvent* e) override {
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
@@ -83,12 +85,12 @@ protected:
         this->initStyleOption(&opt);
         const QString caption = opt.text;
         opt.text.clear();
-        if constexpr (std::is_same_v<Button, QPushButton>)
+        if constexpr (isPush)
             p.drawControl(QStyle::CE_PushButton, opt);
         else
             p.drawControl(QStyle::CE_RadioButton, opt);
         QRect textRect = captionArea(this);
-        if (this->isDown() && std::is_same_v<Button, QPushButton>) textRect.translate(1, 1);
+        if (isPush && this->isDown()) textRect.translate(1, 1);
 
         // Lines break at spaces only, as the designed captions expect: "|V(x)|"
         // stays whole although Unicode allows a break after "|". Lines close
@@ -98,7 +100,7 @@ protected:
         const int pitch = captionPitch(fm, lines.size(), textRect.height());
         const int height = pitch * int(lines.size() - 1) + fm.height();
         int y = textRect.top() + (textRect.height() - height) / 2;
-        const int hAlign = std::is_same_v<Button, QPushButton> ? Qt::AlignHCenter : Qt::AlignLeft;
+        const int hAlign = isPush ? Qt::AlignHCenter : Qt::AlignLeft;
         p.setPen(this->palette().color(this->isEnabled() ? QPalette::Active : QPalette::Disabled,
                                        QPalette::ButtonText));
         QRect used;
@@ -108,7 +110,7 @@ protected:
             used |= p.boundingRect(lineRect, hAlign | Qt::AlignVCenter, line);
             y += pitch;
         }
-        if (this->hasFocus() && !std::is_same_v<Button, QPushButton>) {
+        if (!isPush && this->hasFocus()) {
             QStyleOptionFocusRect focus;
             focus.initFrom(this);
             focus.rect = used.adjusted(-1, 0, 1, 0);
