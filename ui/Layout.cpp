@@ -11,6 +11,7 @@
 #include <QStylePainter>
 
 #include "ui/PictureArea.h"
+#include "ui/Twips.h"
 #include "ui/WindowIcon.h"
 
 namespace varenko::ui {

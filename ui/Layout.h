@@ -1,8 +1,8 @@
 #pragma once
 // A window's controls as one table, one row per control, in the units of the
-// window's design: positions and sizes in twips (15 twips are one logical
-// pixel), texts exactly as the user reads them. buildLayout() turns the rows
-// into widgets named after them.
+// window's design: positions and sizes in twips (ui/Twips.h), texts exactly
+// as the user reads them. buildLayout() turns the rows into widgets named
+// after them.
 
 #include <QColor>
 #include <QHash>
@@ -85,8 +85,5 @@ QRect captionArea(const QAbstractButton* button);
 // Builds every row into window, in table order, and raises Picture1 over the
 // controls it covers. The window's background is Grey.
 Controls buildLayout(QWidget* window, std::span<const Row> rows);
-
-// Twips to logical pixels.
-constexpr int px(int twips) { return (twips + 7) / 15; }
 
 }  // namespace varenko::ui

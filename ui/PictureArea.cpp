@@ -1,6 +1,7 @@
 #include "ui/PictureArea.h"
 
 #include "core/Fault.h"
+#include "ui/Twips.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -103,8 +104,8 @@ void prepare(const Raster& r, Chunk& c, std::size_t from, const float* xy, std::
     for (std::size_t j = 0; j < n; ++j) {
         // x * ratio / 15, divided last, so that whole pixels in twips (120 =
         // 8 pixels) land exactly on pixel edges.
-        xs[j] = static_cast<double>(in[2 * j]) * ratio / PictureArea::twipsPerPixel;
-        ys[j] = static_cast<double>(in[2 * j + 1]) * ratio / PictureArea::twipsPerPixel;
+        xs[j] = static_cast<double>(in[2 * j]) * ratio / twipsPerPixel;
+        ys[j] = static_cast<double>(in[2 * j + 1]) * ratio / twipsPerPixel;
     }
     const Margins m(r);
     const int k = r.k, w = r.w, h = r.h;

@@ -56,7 +56,6 @@ private:
 class PictureArea : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int twipsPerPixel = 15;
     static constexpr int borderPx = 2;  // sunken frame around the drawing area
 
     explicit PictureArea(QWidget* parent = nullptr);

@@ -19,6 +19,7 @@
 #include "ui/Form2/Form2.h"
 #include "ui/Messages.h"
 #include "ui/PictureArea.h"
+#include "ui/Twips.h"
 
 namespace varenko::ui {
 namespace {
@@ -60,8 +61,8 @@ protected:
     // A real mouse move over the plot, to (X, Y) twips of its drawing area.
     void moveTo(int xTwips, int yTwips) {
         PictureArea* plot = form->picture();
-        QTest::mouseMove(plot, QPoint(xTwips / PictureArea::twipsPerPixel + PictureArea::borderPx,
-                                      yTwips / PictureArea::twipsPerPixel + PictureArea::borderPx));
+        QTest::mouseMove(plot, QPoint(xTwips / twipsPerPixel + PictureArea::borderPx,
+                                      yTwips / twipsPerPixel + PictureArea::borderPx));
     }
 
     QPointer<Form2> form;

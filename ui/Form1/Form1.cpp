@@ -13,6 +13,7 @@
 #include "ui/Messages.h"
 #include "ui/PictureArea.h"
 #include "ui/Plot.h"
+#include "ui/Twips.h"
 #include "ui/WindowIcon.h"
 
 namespace varenko::ui {

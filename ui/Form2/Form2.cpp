@@ -12,6 +12,7 @@
 #include "ui/Form2/Form2Layout.h"
 #include "ui/Messages.h"
 #include "ui/PictureArea.h"
+#include "ui/Twips.h"
 #include "ui/WindowIcon.h"
 
 namespace varenko::ui {
