@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev           # GoogleTest
     libbenchmark-dev                    # Google Benchmark
     fontconfig fonts-liberation2        # Liberation Sans stands in for MS Sans Serif
+    locales                             # a comma locale compiled for the texts tests
 )
 
 missing=()

@@ -245,12 +245,21 @@ TEST(AndataRitorno, TextsDoNotDependOnTheRoundingMode) {
 }
 
 // Input texts always use ".", whatever the C locale says. The test needs a
-// locale with a decimal comma; without one installed it has nothing to show.
+// locale with a decimal comma: the build compiles it_IT.UTF-8 into its own
+// folder and CTest hands it over in LOCPATH; one installed on the machine
+// does as well.
 TEST(AndataRitorno, TextsDoNotDependOnTheCLocale) {
     const char* trovato = nullptr;
     for (const char* nome : {"it_IT.UTF-8", "it_IT.utf8", "de_DE.UTF-8", "fr_FR.UTF-8"})
         if ((trovato = std::setlocale(LC_ALL, nome)) != nullptr) break;
-    if (trovato == nullptr) GTEST_SKIP() << "no locale with a decimal comma installed";
+    if (trovato == nullptr) {
+        const char* locpath = std::getenv("LOCPATH");
+        GTEST_SKIP() << "no locale with a decimal comma: none of it_IT.UTF-8, de_DE.UTF-8, "
+                        "fr_FR.UTF-8 is installed, nor in LOCPATH ("
+                     << (locpath ? locpath : "not set")
+                     << "); the build compiles it_IT.UTF-8 there with localedef when the "
+                        "'locales' package is installed (scripts/setup.sh)";
+    }
     struct RitornoAlC {
         ~RitornoAlC() { std::setlocale(LC_ALL, "C"); }
     } ritorno;
