@@ -1,14 +1,20 @@
 #include "ui/Layout.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPen>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+
+#include <algorithm>
+#include <type_traits>
 
 #include "ui/PictureArea.h"
 #include "ui/Twips.h"
@@ -171,7 +177,7 @@ QWidget* makeWidget(const Row& row, QWidget* window) {
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             label->setLineWidth(1);
             label->setMargin(1);
-            setColours(label, st.colour, qRgb(255, 255, 255));
+            setColours(label, st.colour, White);
         } else {
             if (st.background != Grey) label->setAutoFillBackground(true);
             if (st.border) label->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -183,7 +189,7 @@ QWidget* makeWidget(const Row& row, QWidget* window) {
         auto* edit = new QLineEdit(text, window);
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         edit->setTextMargins(0, 0, 0, 0);
-        setColours(edit, st.colour, qRgb(255, 255, 255));
+        setColours(edit, st.colour, White);
         return edit;
     }
     case Kind::OptionButton: {
@@ -230,18 +236,18 @@ QFont designFont(double pt, bool bold) {
     return font;
 }
 
-QWidget* Controls::widget(const QString& name) const { return byName.value(name); }
-
-QLineEdit* Controls::field(const QString& name) const {
-    return qobject_cast<QLineEdit*>(byName.value(name));
+QWidget* Controls::widget(const QString& name) const {
+    QWidget* w = byName.value(name);
+    Q_ASSERT_X(w, "Controls::widget", qPrintable(QStringLiteral("no control named ") + name));
+    return w;
 }
 
-QLabel* Controls::label(const QString& name) const {
-    return qobject_cast<QLabel*>(byName.value(name));
-}
+QLineEdit* Controls::field(const QString& name) const { return qobject_cast<QLineEdit*>(widget(name)); }
+
+QLabel* Controls::label(const QString& name) const { return qobject_cast<QLabel*>(widget(name)); }
 
 PictureArea* Controls::picture() const {
-    return qobject_cast<PictureArea*>(byName.value(QStringLiteral("Picture1")));
+    return qobject_cast<PictureArea*>(widget(QStringLiteral("Picture1")));
 }
 
 Controls buildLayout(QWidget* window, std::span<const Row> rows) {

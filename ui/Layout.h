@@ -5,11 +5,15 @@
 // after them.
 
 #include <QColor>
+#include <QFont>
 #include <QHash>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <span>
+#include <string_view>
 
 class QAbstractButton;
 class QFontMetrics;
@@ -34,9 +38,17 @@ enum class Kind {
 
 enum class Align { Left, Centre, Right };
 
+// The palette of both windows' design.
 inline constexpr QRgb Black = qRgb(0, 0, 0);
-inline constexpr QRgb Red = qRgb(255, 0, 0);
-inline constexpr QRgb Grey = qRgb(224, 224, 224);  // the windows' background
+inline constexpr QRgb White = qRgb(255, 255, 255);    // fields, result boxes, the plots
+inline constexpr QRgb Red = qRgb(255, 0, 0);          // everything that concerns the current
+inline constexpr QRgb Blue = qRgb(0, 0, 255);         // l/lambda once the calculator wrote it
+inline constexpr QRgb Grey = qRgb(224, 224, 224);     // the windows' background
+inline constexpr QRgb PaleGreen = qRgb(192, 255, 192);  // the voltage maximum level
+inline constexpr QRgb Pink = qRgb(255, 192, 255);       // the current maximum level
+// The toolkit's own face colour of a control, which the enlarged view's two
+// legend captions keep instead of the window's grey.
+inline constexpr QRgb ButtonFace = qRgb(240, 240, 240);
 
 struct Style {
     double pt = 8.25;        // font size in points
@@ -59,7 +71,22 @@ struct Row {
     const char* accessibleName = nullptr;  // what a screen reader announces
 };
 
-// The widgets a table made, by name.
+// A window's outer position and size, in twips.
+struct Place {
+    int x, y, w, h;
+};
+
+// The row of rows named name. Meant for compile-time checks of a table: a
+// name that is not there stops the compilation.
+constexpr const Row& rowNamed(std::span<const Row> rows, std::string_view name) {
+    for (const Row& row : rows)
+        if (name == row.name) return row;
+    throw "no row of that name";
+}
+
+// The widgets a table made, by name. A name the table has not is a mistake
+// of the code, which an assertion names; field() and label() give nullptr
+// for a control of another kind.
 class Controls {
 public:
     QWidget* widget(const QString& name) const;

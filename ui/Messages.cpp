@@ -5,6 +5,9 @@
 #include <QMessageBox>
 
 #include <new>
+#include <utility>
+
+#include "ui/WindowIcon.h"
 
 namespace varenko::ui {
 
@@ -16,7 +19,7 @@ MessageHandler& installedHandler() {
 }
 
 void showBox(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Varenko"), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, programName(), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -42,7 +45,7 @@ MessageHandler setMessageHandler(MessageHandler handler) {
 
 MostraMessaggio messenger(QWidget* parent) {
     return [parent](std::string_view text) {
-        showMessage(parent, QString::fromUtf8(text.data(), qsizetype(text.size())));
+        showMessage(parent, toQString(text));
     };
 }
 
@@ -64,5 +67,7 @@ WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
 WaitCursor::~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 
 std::string decimalSeparator() { return QLocale().decimalPoint().toStdString(); }
+
+QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 }  // namespace varenko::ui

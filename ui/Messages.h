@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "texts/TestiCampi.h"
 
@@ -40,5 +42,8 @@ public:
 
 // The decimal separator of the user's locale, as the number texts take it.
 std::string decimalSeparator();
+
+// A text of the field texts or the line arithmetic (UTF-8), as the windows show it.
+QString toQString(std::string_view text);
 
 }  // namespace varenko::ui

@@ -1,8 +1,15 @@
 #include "ui/Plot.h"
 
+#include <QColor>
+
+#include <algorithm>
 #include <array>
 #include <span>
 
+#include <QLabel>
+#include <QWidget>
+
+#include "ui/Layout.h"
 #include "ui/PictureArea.h"
 
 namespace varenko::ui {
@@ -34,6 +41,23 @@ void drawCurve(PictureArea* picture, const PlotGeometry& g, double N,
         picture->drawPolyline(std::span<const float>(xy.data(), 2 * count), pen);
         first += count - 1;
     }
+}
+
+void writeTicks(const Controls& c, const PlotTexts& t) {
+    c.label(QStringLiteral("Label17"))->setText(t.l);
+    c.label(QStringLiteral("Label63"))->setText(t.quarter);
+    c.label(QStringLiteral("Label19"))->setText(t.half);
+    c.label(QStringLiteral("Label64"))->setText(t.threeQuarters);
+}
+
+void writeMaximumV(const Controls& c, const PlotTexts& t) {
+    c.widget(QStringLiteral("Label60"))->show();
+    c.label(QStringLiteral("Label27"))->setText(t.maxV);
+}
+
+void writeMaximumI(const Controls& c, const PlotTexts& t) {
+    c.widget(QStringLiteral("Label61"))->show();
+    c.label(QStringLiteral("Label18"))->setText(t.maxI);
 }
 
 }  // namespace varenko::ui

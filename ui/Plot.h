@@ -1,16 +1,18 @@
 #pragma once
-// The profile plots of both windows: their geometry, and the drawing of one
-// curve from the sampled moduli.
+// What both profile plots share: how a curve lies in its picture (each
+// window's numbers stand in its own layout header), the labels around a plot,
+// named alike in both windows, the target a plot command draws into, and the
+// drawing of one curve from the sampled moduli.
 
 #include <QRgb>
+#include <QString>
 
 #include <functional>
 #include <vector>
 
-#include "ui/Layout.h"
-
 namespace varenko::ui {
 
+class Controls;
 class PictureArea;
 
 // Where a profile lies in its picture, in twips (y downwards).
@@ -24,8 +26,34 @@ struct PlotGeometry {
     QRgb colourI;
 };
 
-inline constexpr PlotGeometry Form1Plot{120, 6495, 3720, 3500, 3000, Black, Red};
-inline constexpr PlotGeometry Form2Plot{120, 11775, 7680, 7500, 7000, Black, Red};
+// The texts a plot command writes around its curves: the tick values of the
+// x axis and the two maxima (maxI is known from the current curve on).
+struct PlotTexts {
+    QString l, quarter, half, threeQuarters;
+    QString maxV, maxI;
+};
+
+// The labels of a plot, named alike in both windows: the tick values Label17
+// (l), Label63 (l/4), Label19 (l/2) and Label64 (3l/4); the maxima Label27
+// and Label18, each with its caption Label60 or Label61 ("max="), hidden
+// until the maximum is written.
+void writeTicks(const Controls& controls, const PlotTexts& texts);
+void writeMaximumV(const Controls& controls, const PlotTexts& texts);
+void writeMaximumI(const Controls& controls, const PlotTexts& texts);
+
+// What a plot command draws into: the geometry of its curves, the picture
+// (asked for once, just before the first segment) and what else happens with
+// the first segment of each curve.
+class PlotTarget {
+public:
+    virtual const PlotGeometry& geometry() const = 0;
+    virtual PictureArea* picture() = 0;
+    virtual void firstVoltageSegment(const PlotTexts&) {}
+    virtual void firstCurrentSegment(const PlotTexts&) {}
+
+protected:
+    ~PlotTarget() = default;
+};
 
 // Draws the N + 1 segments joining moduli(0) ... moduli(N + 1): segment i
 // from (left + i*span/N, baseline - moduli(i)*k) to the same at i + 1.

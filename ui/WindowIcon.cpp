@@ -1,6 +1,7 @@
 #include "ui/WindowIcon.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 // The resources live in a static library, so they must be registered by hand.
 static void registerAssets() { Q_INIT_RESOURCE(assets); }
@@ -14,9 +15,10 @@ void loadResources() {
 
 QIcon programIcon() {
     loadResources();
+    // The sizes are those the resources carry; each file's own size is read from it.
     QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/varenko-%1.png").arg(size), QSize(size, size));
+    for (const QFileInfo& file : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
+        icon.addFile(file.filePath());
     return icon;
 }
 

@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Varenko"));
+    QApplication::setApplicationName(varenko::ui::programName());
     QApplication::setApplicationVersion(QStringLiteral(VARENKO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("varenko"));
     // One look on every desktop, the one the layout was checked with.

@@ -20,10 +20,9 @@
 namespace varenko::ui {
 
 // The texts the user reads, as the windows show them.
-inline QString shown(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-inline QString frase(Campo c) { return shown(MessaggiDi(c).Frase); }
-inline QString frase1(Campo c) { return shown(MessaggiDi(c).Frase1); }
-inline QString guasto(FaultKind k) { return shown(MessaggioGuasto(k)); }
+inline QString frase(Campo c) { return toQString(MessaggiDi(c).Frase); }
+inline QString frase1(Campo c) { return toQString(MessaggiDi(c).Frase1); }
+inline QString guasto(FaultKind k) { return toQString(MessaggioGuasto(k)); }
 
 // Pixels of a picture drawn at one device pixel per logical pixel (offscreen).
 inline constexpr QRgb black = qRgb(0, 0, 0);

@@ -4,14 +4,14 @@
 
 #include "form1_fixture.h"
 #include "texts/TestiCampi.h"
+#include "ui/Form1/Form1Layout.h"
 #include "ui/PictureArea.h"
-#include "ui/Plot.h"
 
 namespace varenko::ui {
 namespace {
 
 // The column of x (wavelengths from the load) on the main plot, with l = 1.
-int column(double x) { return pixel(Form1Plot.left + x * Form1Plot.span); }
+int column(double x) { return pixel(form1Geometry.curves.left + x * form1Geometry.curves.span); }
 
 class ProfilePlotTest : public Form1Test {
 protected:
@@ -95,7 +95,7 @@ TEST_F(ProfilePlotTest, PictureEqualsTheSegmentsDrawnOneByOne) {
     // The same curves, one segment at a time, on an empty plot.
     auto* plot = form->picture();
     plot->clear();
-    const auto& g = Form1Plot;
+    const auto& g = form1Geometry.curves;
     const double N = 37;
     const auto& V = form->moduliV();
     const auto& I = form->moduliI();

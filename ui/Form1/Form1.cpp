@@ -1,15 +1,21 @@
 #include "ui/Form1/Form1.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QColor>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
+#include <QPalette>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <string>
 
+#include "core/Fault.h"
 #include "ui/Form1/Form1Layout.h"
 #include "ui/Form2/Form2.h"
+#include "ui/Form2/Form2Layout.h"
 #include "ui/Messages.h"
 #include "ui/PictureArea.h"
 #include "ui/Plot.h"
@@ -58,9 +64,38 @@ constexpr const char* tabOrder[] = {
     "Option3",  "Option4",
 };
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
 }  // namespace
+
+// The profile plot draws into the main window's own picture.
+class Form1::MainPlot final : public PlotTarget {
+public:
+    explicit MainPlot(Form1& form) : form_(form) {}
+    const PlotGeometry& geometry() const override { return form1Geometry.curves; }
+    PictureArea* picture() override { return form_.picture(); }
+
+private:
+    Form1& form_;
+};
+
+// The enlarged plot draws into Form2, loaded just before its first segment so
+// that a fault before that leaves it as it was, and shown with that segment.
+class Form1::EnlargedPlot final : public PlotTarget {
+public:
+    explicit EnlargedPlot(Form1& form) : form_(form) {}
+    const PlotGeometry& geometry() const override { return form2Geometry.curves; }
+    PictureArea* picture() override { return form_.loadForm2()->picture(); }
+    void firstVoltageSegment(const PlotTexts& texts) override {
+        // Form2 shows the very texts of Form1: the same values, the same conversions.
+        Form2* view = form_.form2_;
+        view->writeTicks(texts);
+        view->writeMaximumV(texts);
+        view->showEnlarged();
+    }
+    void firstCurrentSegment(const PlotTexts& texts) override { form_.form2_->writeMaximumI(texts); }
+
+private:
+    Form1& form_;
+};
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
@@ -69,8 +104,9 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     controls_ = buildLayout(this, form1Layout());
     // The layout is fixed: the whole designed size is the client area, so that
     // no frame can hide the bottom row of buttons, and it cannot be resized.
-    setFixedSize(px(14730), px(9330));
-    move(px(225), px(1455));
+    const Place& place = form1Geometry.window;
+    setFixedSize(px(place.w), px(place.h));
+    move(px(place.x), px(place.y));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
     auto connect_button = [this](const char* name, void (Form1::*command)()) {
@@ -168,13 +204,13 @@ void Form1::Command1_Click() {
         }
         const std::string sep = decimalSeparator();
         const RisultatiPunto r = CalcoloPunto(line, x, [&](double ModuloV) {
-            setText("Label15", qs(TestoFormato(ModuloV, FormatoPunto, sep)));
+            setText("Label15", toQString(TestoFormato(ModuloV, FormatoPunto, sep)));
         });
         // All four texts are made before any is shown: never half a result.
-        const QString I = qs(TestoFormato(r.ModuloI, FormatoPunto, sep));
-        const QString ReZ = qs(TestoFormato(r.ReZ, FormatoPunto, sep));
-        const QString ImZ = qs(TestoFormato(r.ImZ, FormatoPunto, sep));
-        const QString P = qs(TestoFormato(r.P, FormatoPunto, sep));
+        const QString I = toQString(TestoFormato(r.ModuloI, FormatoPunto, sep));
+        const QString ReZ = toQString(TestoFormato(r.ReZ, FormatoPunto, sep));
+        const QString ImZ = toQString(TestoFormato(r.ImZ, FormatoPunto, sep));
+        const QString P = toQString(TestoFormato(r.P, FormatoPunto, sep));
         setText("Label20", I);
         setText("Label34", ReZ);
         setText("Label35", ImZ);
@@ -182,9 +218,7 @@ void Form1::Command1_Click() {
     });
 }
 
-void Form1::plotProfile(const PlotGeometry& g, const std::function<PictureArea*()>& target,
-                        const std::function<void()>& firstVoltageSegment,
-                        const std::function<void(const QString& maxI)>& firstCurrentSegment) {
+void Form1::plotProfile(PlotTarget& target) {
     runCommand(this, [&] {
         if (!checkLineFields(false) || !checkN()) return;
         const DatiLinea line = readLine();
@@ -193,35 +227,35 @@ void Form1::plotProfile(const PlotGeometry& g, const std::function<PictureArea*(
         // The main plot is cleared once the arrays exist, before the first sample.
         const Massimi m = CampionaLinea(line, N, ModuliV, ModuliI, [this] { picture()->clear(); });
 
+        const PlotGeometry& g = target.geometry();
         const std::string sep = decimalSeparator();
         const double kV = quotient(g.heightV, m.Vmax);
-        const QString maxV = qs(TestoFormato(m.Vmax, FormatoMassimi, sep));
-        setText("Label13", maxV);
-        const QString ticks[] = {qs(TestoNumero(l, sep)), qs(TestoNumero(l / 4, sep)),
-                                 qs(TestoNumero(l / 2, sep)), qs(TestoNumero(finite(3 * l) / 4, sep))};
-        setText("Label17", ticks[0]);
-        setText("Label63", ticks[1]);
-        setText("Label19", ticks[2]);
-        setText("Label64", ticks[3]);
-        controls_.widget(QStringLiteral("Label60"))->show();
-        setText("Label27", maxV);
+        PlotTexts texts{.l = toQString(TestoNumero(l, sep)),
+                        .quarter = toQString(TestoNumero(l / 4, sep)),
+                        .half = toQString(TestoNumero(l / 2, sep)),
+                        .threeQuarters = toQString(TestoNumero(finite(3 * l) / 4, sep)),
+                        .maxV = toQString(TestoFormato(m.Vmax, FormatoMassimi, sep)),
+                        .maxI = {}};
+        setText("Label13", texts.maxV);
+        writeTicks(controls_, texts);
+        writeMaximumV(controls_, texts);
 
-        PictureArea* plot = target();
-        drawCurve(plot, g, N, ModuliV, kV, g.colourV, firstVoltageSegment);
+        PictureArea* plot = target.picture();
+        drawCurve(plot, g, N, ModuliV, kV, g.colourV, [&] { target.firstVoltageSegment(texts); });
 
         const double kI = quotient(g.heightI, m.Imax);
-        const QString maxI = qs(TestoFormato(m.Imax, FormatoMassimi, sep));
-        setText("Label14", maxI);
+        texts.maxI = toQString(TestoFormato(m.Imax, FormatoMassimi, sep));
+        setText("Label14", texts.maxI);
         drawCurve(plot, g, N, ModuliI, kI, g.colourI, [&] {
-            controls_.widget(QStringLiteral("Label61"))->show();
-            setText("Label18", maxI);
-            if (firstCurrentSegment) firstCurrentSegment(maxI);
+            writeMaximumI(controls_, texts);
+            target.firstCurrentSegment(texts);
         });
     });
 }
 
 void Form1::Command2_Click() {
-    plotProfile(Form1Plot, [this] { return picture(); }, {}, {});
+    MainPlot target(*this);
+    plotProfile(target);
 }
 
 Form2* Form1::loadForm2() {
@@ -237,24 +271,8 @@ void Form1::unloadForm2() {
 }
 
 void Form1::Command6_Click() {
-    // Form2 is loaded just before its first voltage segment, so a fault before
-    // that leaves it as it was; it is shown with that segment.
-    plotProfile(
-        Form2Plot, [this] { return loadForm2()->picture(); },
-        [this] {
-            // Form2 shows the very texts of Form1: the same values, the same conversions.
-            const Controls& c2 = form2_->controls();
-            for (const char* name : {"Label17", "Label19", "Label63", "Label64"})
-                c2.label(QLatin1String(name))->setText(text(name));
-            c2.widget(QStringLiteral("Label60"))->show();
-            c2.label(QStringLiteral("Label27"))->setText(text("Label27"));
-            form2_->showEnlarged();
-        },
-        [this](const QString& maxI) {
-            const Controls& c2 = form2_->controls();
-            c2.label(QStringLiteral("Label18"))->setText(maxI);
-            c2.widget(QStringLiteral("Label61"))->show();
-        });
+    EnlargedPlot target(*this);
+    plotProfile(target);
 }
 
 void Form1::Command3_Click() {
@@ -265,7 +283,7 @@ void Form1::Command3_Click() {
         // l/lambda = l f / (kv c), with c = 300 when f is in MHz and l in metres.
         const double ratio = quotient(finite(f * length), finite(kv * 300));
         l = ratio;
-        const QString shown = qs(TestoFormato(ratio, FormatoRapporto, decimalSeparator()));
+        const QString shown = toQString(TestoFormato(ratio, FormatoRapporto, decimalSeparator()));
         setText("Text13", shown);
         // The third character is the separator of a non-negative ratio: with "."
         // there, the field reads the same in any locale.
@@ -274,7 +292,7 @@ void Form1::Command3_Click() {
         auto* text6 = controls_.field(QStringLiteral("Text6"));
         text6->setText(input);
         QPalette pal = text6->palette();
-        pal.setColor(QPalette::Text, QColor(0, 0, 255));
+        pal.setColor(QPalette::Text, QColor(Blue));
         text6->setPalette(pal);
     });
 }

@@ -8,7 +8,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "core/Linea.h"
@@ -62,11 +61,10 @@ private:
     bool checkN();
     DatiLinea readLine();
     // Both plot commands: the checks, the sampling with the main plot
-    // cleared, the labels of this window and the two curves drawn into the
-    // picture that target gives; the two hooks run with each curve's first segment.
-    void plotProfile(const PlotGeometry& geometry, const std::function<PictureArea*()>& target,
-                     const std::function<void()>& firstVoltageSegment,
-                     const std::function<void(const QString& maxI)>& firstCurrentSegment);
+    // cleared, the labels of this window and the two curves drawn into target.
+    class MainPlot;
+    class EnlargedPlot;
+    void plotProfile(PlotTarget& target);
     Form2* loadForm2();
     void unloadForm2();
     void setupTabOrder();

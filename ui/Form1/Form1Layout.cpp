@@ -4,8 +4,6 @@
 // are twips; "MS Sans Serif" 8.25 pt bold is the default style of a row.
 #include "ui/Form1/Form1Layout.h"
 
-#include <iterator>
-
 namespace varenko::ui {
 
 namespace {
@@ -21,7 +19,7 @@ constexpr Style small{.pt = 9.75};             // "l/" and "x/" before a lambda
 constexpr Style symbol{.pt = 9.75};            // lambda and [ohm], designed in the Symbol font
 constexpr Style plain{.bold = false};          // the window's default font
 
-const Row rows[] = {
+constexpr Row rows[] = {
     // Line data fields.
     {Kind::TextBox, "Text1", 8520, 360, fieldW, fieldH, "0", {}, "Re(Zl), parte reale dell'impedenza di carico, in ohm"},
     {Kind::Label, "Label1", 7560, 360, 735, labelH, "Re[Zl]", right},
@@ -124,8 +122,17 @@ const Row rows[] = {
     // The circuit diagram, the title and the program's name.
     {Kind::Image, "Image1", 240, 120, 7005, 3930, "circuito.jpg", {}, "Schema del circuito: carico Zl in x = 0, linea lunga l, generatore Vs con impedenza interna Zs"},
     {Kind::Label, "Label52", 8100, 6150, 5895, 765, "Tensione, corrente, impedenza, potenza in una linea in alta  frequenza", {.pt = 13.5}},
-    {Kind::Label, "Label62", 12840, 8880, 1815, 375, "Varenko " VARENKO_VERSION, {.background = Red, .border = true, .align = Align::Centre}},
+    {Kind::Label, "Label62", 12840, 8880, 1815, 375, VARENKO_NAME " " VARENKO_VERSION, {.background = Red, .border = true, .align = Align::Centre}},
 };
+
+// The axes as designed stand where the geometry table puts them.
+constexpr Form1Geometry g = form1Geometry;
+constexpr const Row& xAxis = rowNamed(rows, "Line1");
+constexpr const Row& yAxis = rowNamed(rows, "Line2");
+static_assert(xAxis.x == g.left && xAxis.y == g.baseline && xAxis.w == g.left + g.axisSpan &&
+              xAxis.h == g.baseline);
+static_assert(yAxis.x == g.left && yAxis.y == g.baseline - g.axisHeight && yAxis.w == g.left &&
+              yAxis.h == g.baseline);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 
+#include "core/Fault.h"
 #include "texts/TestiCampi.h"
 #include "ui/Form2/Form2Layout.h"
 #include "ui/Messages.h"
@@ -18,16 +19,6 @@
 namespace varenko::ui {
 
 namespace {
-
-// The grid of the enlarged plot that the readout reads values off, in twips
-// of the plot area (y downwards). The enlarged plot draws its curves with a
-// slightly different span and current height (11775 and 7000), so a point on
-// a curve reads a little off; the readout follows the axes, not the curves.
-constexpr double AxisLeft = 120;      // x = 0, the load
-constexpr double AxisRight = 11880;   // x = l, the generator
-constexpr double Baseline = 7680;     // value 0
-constexpr double VoltageTop = 180;    // the largest |V|, the pale green line
-constexpr double CurrentTop = 660;    // the largest |I|, the pink line
 
 // The readout captions and boxes of each view: those of the view shown are
 // visible, those of the other hidden. "[Veff]" belongs to neither and always shows.
@@ -43,8 +34,6 @@ void setGroupVisible(const Controls& controls, const std::array<const char*, N>&
 
 std::string textOf(const QLabel* label) { return label->text().toStdString(); }
 
-QString display(const std::string& text) { return QString::fromStdString(text); }
-
 }  // namespace
 
 Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -55,8 +44,9 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
     // The size and place it has when the user restores it from maximised. As
     // in the main window, the designed outer size is given to the client area,
     // so that a frame hides none of the controls.
-    resize(px(15105), px(9435));
-    move(px(135), px(1515));
+    const Place& place = form2Geometry.window;
+    resize(px(place.w), px(place.h));
+    move(px(place.x), px(place.y));
 
     option1_ = qobject_cast<QRadioButton*>(controls_.widget(QStringLiteral("Option1")));
     option2_ = qobject_cast<QRadioButton*>(controls_.widget(QStringLiteral("Option2")));
@@ -83,13 +73,19 @@ void Form2::showEnlarged() {
     activateWindow();
 }
 
+void Form2::writeTicks(const PlotTexts& texts) { ui::writeTicks(controls_, texts); }
+
+void Form2::writeMaximumV(const PlotTexts& texts) { ui::writeMaximumV(controls_, texts); }
+
+void Form2::writeMaximumI(const PlotTexts& texts) { ui::writeMaximumI(controls_, texts); }
+
 void Form2::Picture1_MouseMove(double X, double Y) {
     if (option1_->isChecked()) {
         setGroupVisible(controls_, VoltageGroup, true);
         setGroupVisible(controls_, CurrentGroup, false);
         // x/lambda = (X - 120) * l / (11880 - 120): position in wavelengths from the load.
         // V = (7680 - Y) * Vmax / (7680 - 180): Veff at the cursor's height.
-        readOut(X, Y, QStringLiteral("Label27"), Baseline - VoltageTop,
+        readOut(X, Y, QStringLiteral("Label27"), form2Geometry.referenceV,
                 controls_.label(QStringLiteral("Label36")),
                 controls_.label(QStringLiteral("Label35")));
     }
@@ -97,22 +93,23 @@ void Form2::Picture1_MouseMove(double X, double Y) {
     setGroupVisible(controls_, CurrentGroup, true);
     setGroupVisible(controls_, VoltageGroup, false);
     // I = (7680 - Y) * Imax / (7680 - 660): Aeff at the cursor's height.
-    readOut(X, Y, QStringLiteral("Label18"), Baseline - CurrentTop,
+    readOut(X, Y, QStringLiteral("Label18"), form2Geometry.referenceI,
             controls_.label(QStringLiteral("Label34")), controls_.label(QStringLiteral("Label33")));
 }
 
 void Form2::readOut(double X, double Y, const QString& maximumLabel, double height,
                     QLabel* positionBox, QLabel* valueBox) {
+    const Form2Geometry& g = form2Geometry;
     const std::string separator = decimalSeparator();
     try {
         const double l = LeggiEtichetta(textOf(controls_.label(QStringLiteral("Label17"))), separator);
-        const double position = (X - AxisLeft) * l / (AxisRight - AxisLeft);
+        const double position = (X - g.left) * l / g.axisSpan;
         const double maximum = LeggiEtichetta(textOf(controls_.label(maximumLabel)), separator);
-        const double value = (Baseline - Y) * maximum / height;
+        const double value = (g.baseline - Y) * maximum / height;
         const std::string positionText = TestoFormato(position, FormatoCursore, separator);
         const std::string valueText = TestoFormato(value, FormatoCursore, separator);
-        positionBox->setText(display(positionText));
-        valueBox->setText(display(valueText));
+        positionBox->setText(toQString(positionText));
+        valueBox->setText(toQString(valueText));
     } catch (const Fault&) {
         // A label that cannot be read back (the empty maximum of the current
         // after an enlarged plot stopped before its current curve) leaves this

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "ui/Layout.h"
+#include "ui/Plot.h"
 
 class QLabel;
 class QRadioButton;
@@ -27,6 +28,12 @@ public:
 
     const Controls& controls() const { return controls_; }
     PictureArea* picture() const { return controls_.picture(); }
+
+    // Its half of the enlarged plot, as the main window's command writes it:
+    // the tick values of the x axis, and each maximum with its "max=" caption.
+    void writeTicks(const PlotTexts& texts);
+    void writeMaximumV(const PlotTexts& texts);
+    void writeMaximumI(const PlotTexts& texts);
 
     // Shows the window maximised and not modal.
     void showEnlarged();
