@@ -1,13 +1,12 @@
 #include "ui/Plot.h"
 
 #include <QColor>
+#include <QLabel>
+#include <QWidget>
 
 #include <algorithm>
 #include <array>
 #include <span>
-
-#include <QLabel>
-#include <QWidget>
 
 #include "ui/Layout.h"
 #include "ui/PictureArea.h"
