@@ -29,7 +29,8 @@ void CampionaLinea(benchmark::State& state) {
     const auto N = static_cast<double>(state.range(0));
     std::vector<double> ModuliV, ModuliI;
     for (auto _ : state) {
-        const varenko::Massimi m = varenko::CampionaLinea(linea, N, ModuliV, ModuliI);
+        const varenko::Massimi m =
+            varenko::CampionaLinea(linea, N, ModuliV, ModuliI, {.budget = varenko::budgetDiSistema()});
         benchmark::DoNotOptimize(m);
         benchmark::ClobberMemory();
     }
@@ -40,7 +41,8 @@ void CampionaLineaPrimaVolta(benchmark::State& state) {
     const auto N = static_cast<double>(state.range(0));
     for (auto _ : state) {
         std::vector<double> ModuliV, ModuliI;
-        const varenko::Massimi m = varenko::CampionaLinea(linea, N, ModuliV, ModuliI);
+        const varenko::Massimi m =
+            varenko::CampionaLinea(linea, N, ModuliV, ModuliI, {.budget = varenko::budgetDiSistema()});
         benchmark::DoNotOptimize(m);
         benchmark::ClobberMemory();
     }

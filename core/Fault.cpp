@@ -1,7 +1,5 @@
 #include "core/Fault.h"
 
-#include <cmath>
-
 namespace varenko {
 
 const char* Fault::what() const noexcept {
@@ -12,16 +10,6 @@ const char* Fault::what() const noexcept {
     case FaultKind::NotANumber: return "text is not a number";
     }
     return "fault";
-}
-
-double finite(double v) {
-    if (!std::isfinite(v)) throw Fault(FaultKind::OutOfRange);
-    return v;
-}
-
-double quotient(double num, double den) {
-    if (den == 0.0) throw Fault(FaultKind::DivisionByZero);
-    return finite(num / den);
 }
 
 }  // namespace varenko

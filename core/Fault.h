@@ -5,6 +5,7 @@
 // that ran it catches it in one place, shows one message and stops there.
 // Nothing in the program uses NaN or an infinity as a signal.
 
+#include <cmath>
 #include <exception>
 
 namespace varenko {
@@ -26,11 +27,20 @@ private:
     FaultKind kind_;
 };
 
-// v itself, or a Fault(OutOfRange) when v is an infinity or NaN.
-double finite(double v);
+// v itself, or a Fault(OutOfRange) when v is an infinity or NaN. Inline: the
+// sampling loop pays a compare per operation, not a call.
+inline double finite(double v) {
+    if (std::isfinite(v)) [[likely]]
+        return v;
+    throw Fault(FaultKind::OutOfRange);
+}
 
 // num / den, or a Fault(DivisionByZero) when den == 0 and a Fault(OutOfRange)
 // when the quotient is not finite.
-double quotient(double num, double den);
+inline double quotient(double num, double den) {
+    if (den == 0.0) [[unlikely]]
+        throw Fault(FaultKind::DivisionByZero);
+    return finite(num / den);
+}
 
 }  // namespace varenko

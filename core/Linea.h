@@ -7,11 +7,11 @@
 // Every function here either returns finite doubles or throws varenko::Fault
 // (core/Fault.h) at the step that met a zero divisor or a non-finite value.
 
-#include <cstddef>
 #include <functional>
 #include <vector>
 
 #include "core/Fault.h"
+#include "core/Memoria.h"
 
 namespace varenko {
 
@@ -65,24 +65,26 @@ struct Massimi {
     double Imax;
 };
 
+// How CampionaLinea samples, besides the line and N.
+struct OpzioniCampionamento {
+    // The memory the two arrays may take; the program passes budgetDiSistema().
+    const BudgetMemoria& budget;
+    // Called after the arrays are dimensioned and before the first sample.
+    std::function<void()> dimensioned = {};
+};
+
 // Samples the line at x = 0, s, s+s, ... (s = l/N, by repeated addition) for
 // i = 0 ... N+1, N+1 rounded to a 32-bit integer, into ModuliV and ModuliI,
-// which are re-dimensioned to N + 2 elements first. dimensioned, when given,
-// is called after the arrays are dimensioned and before the first sample.
+// which are re-dimensioned to N + 2 elements first.
 // Faults: N = 0 (DivisionByZero, before anything changes); N + 1 beyond 32
-// bits or arrays the machine cannot give (OutOfMemory, before sampling); N + 1
+// bits or arrays the budget does not grant (OutOfMemory, before sampling); N + 1
 // rounding to a negative index (OutOfRange, before sampling); these leave the
 // arrays as they were and do not call dimensioned, except an allocation the
-// memory check let through that still fails (OutOfMemory too), which leaves
+// budget let through that still fails (OutOfMemory too), which leaves
 // both arrays empty. Any fault of a sample stops
 // the sampling, leaving a partial profile (zeros from the faulting sample on).
 // The results are bit-identical to calling vdixeidix at every point.
 Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& ModuliV,
-                      std::vector<double>& ModuliI, const std::function<void()>& dimensioned = {});
-
-// Bytes this process can still be given without the kernel killing it or the
-// machine going into swap: the smallest of the available memory, the
-// container's memory limit and the address-space limit.
-std::size_t memoriaAllocabile();
+                      std::vector<double>& ModuliI, const OpzioniCampionamento& opzioni);
 
 }  // namespace varenko

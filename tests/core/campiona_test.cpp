@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -14,34 +13,20 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include "core/DueDouble.h"
 #include "core/Linea.h"
+#include "core/ProfiloInDueX.h"
+#include "tests/core/core_fixture.h"
 
 namespace varenko {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-
-DatiLinea linea(double ReZl, double ImZl, double ReZs, double ImZs, double Vs, double l, double Zo) {
-    return DatiLinea{ReZl, ImZl, ReZs, ImZs, Vs, l, Zo};
-}
-
-const DatiLinea adattata = linea(50, 0, 50, 0, 100, 1, 50);
-const DatiLinea cortocircuito = linea(0, 0, 50, 0, 100, 1, 50);
-const DatiLinea resistiva = linea(100, 0, 50, 0, 100, 1, 50);
-
 void profiloInX(const DatiLinea& d, double x, double& Vx, double& Ix) {
     vdixeidix(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo, x, Vx, Ix);
 }
-
-std::uint64_t bit(double v) { return std::bit_cast<std::uint64_t>(v); }
-
-struct Atteso {
-    double valore;
-    double tolleranza;  // absolute
-};
 
 enum class Vettori {
     Intatti,       // a fault before anything changed: the previous arrays are still there
@@ -78,13 +63,8 @@ TEST_P(Campiona, ProfiloOGuasto) {
     };
 
     std::optional<Massimi> m;
-    try {
-        m = CampionaLinea(k.dati, k.N, V, I, dimensioned);
-        EXPECT_FALSE(k.guasto) << "no fault";
-    } catch (const Fault& f) {
-        ASSERT_TRUE(k.guasto) << f.what();
-        EXPECT_EQ(f.kind(), *k.guasto);
-    }
+    const OpzioniCampionamento opzioni{.budget = budgetAmpio, .dimensioned = dimensioned};
+    EXPECT_EQ(guastoDi([&] { m = CampionaLinea(k.dati, k.N, V, I, opzioni); }), k.guasto);
 
     if (k.vettori == Vettori::Intatti) {
         EXPECT_EQ(chiamate, 0);
@@ -126,9 +106,6 @@ TEST_P(Campiona, ProfiloOGuasto) {
     }
 }
 
-Atteso cifre5(double v) { return Atteso{v, 5e-5 * std::fabs(v)}; }
-Atteso stretto(double v) { return Atteso{v, 1e-9 * std::fabs(v)}; }
-
 INSTANTIATE_TEST_SUITE_P(
     Linea, Campiona,
     testing::Values(
@@ -146,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                      .calcolati = 1002, .V0 = cifre5(200.0 / 3), .Vmax = cifre5(200.0 / 3),
                      .Imax = cifre5(4.0 / 3)},
         // N = 1: s = l, so the points 0, l and l + l are exact.
-        CasoCampiona{.nome = "UnPasso", .dati = linea(25, 25, 50, 0, 100, 0.3, 50), .N = 1,
+        CasoCampiona{.nome = "UnPasso", .dati = caricoReattivo, .N = 1,
                      .campioni = 3, .calcolati = 3, .punti = {0, 0.3, 0.6}},
         // A negative length runs the points away from the generator; -1/8 sums exactly.
         CasoCampiona{.nome = "LunghezzaNegativa", .dati = linea(100, 0, 50, 0, 100, -0.5, 50), .N = 4,
@@ -166,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCampiona{.nome = "NNaN", .dati = resistiva, .N = nan, .guasto = FaultKind::OutOfRange,
                      .vettori = Vettori::Intatti},
         // l/N beyond the double range.
-        CasoCampiona{.nome = "NMinuscolo", .dati = resistiva, .N = 1e-320, .guasto = FaultKind::OutOfRange,
+        CasoCampiona{.nome = "NMinuscolo", .dati = resistiva, .N = 1e-320,
+                     .guasto = FaultKind::OutOfRange,
                      .vettori = Vettori::Intatti},
         // A last index below zero: no array can have it.
         CasoCampiona{.nome = "NNegativo", .dati = resistiva, .N = -5, .guasto = FaultKind::OutOfRange,
@@ -193,6 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Bit identity of the sampler --------------------------------------------
 
+// The pi of the profile route as the design gives it, written here rather
+// than taken from the program.
+constexpr double piProfilo = 3.141592654;
+
 // The ten steps of vdixeidix one by one, through the public helpers, with sin
 // and cos called separately (through volatile pointers, so that the compiler
 // cannot pair them into one sincos). This is the reference the bits are held
@@ -200,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
 void passiUnoPerUno(const DatiLinea& d, double X, double& Vx, double& Ix) {
     double (*volatile seno)(double) = [](double v) { return std::sin(v); };
     double (*volatile coseno)(double) = [](double v) { return std::cos(v); };
-    const double pi = PiProfilo;
+    const double pi = piProfilo;
     const double bl = d.l * (pi * 2), bX = X * (pi * 2);
     const double r = d.ReZl / d.Zo, s = d.ImZl / d.Zo, t = std::tan(bl);
     double zr, zi;
@@ -234,7 +216,7 @@ class IdentitaBit : public testing::TestWithParam<Linee> {};
 TEST_P(IdentitaBit, OgniCampioneEVdixeidixNelSuoPunto) {
     const Linee& k = GetParam();
     std::vector<double> V, I;
-    const Massimi m = CampionaLinea(k.dati, k.N, V, I);
+    const Massimi m = CampionaLinea(k.dati, k.N, V, I, {.budget = budgetAmpio});
     const auto campioni = static_cast<std::size_t>(k.N) + 2;
     ASSERT_EQ(V.size(), campioni);
     ASSERT_EQ(I.size(), campioni);
@@ -258,16 +240,55 @@ TEST_P(IdentitaBit, OgniCampioneEVdixeidixNelSuoPunto) {
     EXPECT_EQ(bit(m.Imax), bit(*std::max_element(I.begin(), I.end())));
 }
 
+// The two forms of the lanes, the compiler's vector and the portable pair,
+// run on the same waves and points: each lane of each holds the bits of the
+// step-by-step reference, so the arithmetic is the same wherever it is built.
+TEST_P(IdentitaBit, LeDueFormeDelleCorsieDannoGliStessiBit) {
+    const Linee& k = GetParam();
+    const DatiLinea& d = k.dati;
+    const OndeProfilo onde = ondeProfilo(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo);
+    const double s = d.l / k.N;
+    const double pi2 = piProfilo * 2;
+    double x = 0;
+    std::size_t diversi = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(k.N) + 2; i += 2) {
+        const double x0 = x;
+        const double x1 = x = x + s;
+        x = x + s;
+        const double c0 = std::cos(x0 * pi2), s0 = std::sin(x0 * pi2);
+        const double c1 = std::cos(x1 * pi2), s1 = std::sin(x1 * pi2);
+        DueDouble Vv, Iv;
+        moduliInDueX(onde, DueDouble{c0, c1}, DueDouble{s0, s1}, Vv, Iv);
+        DueDoubleScalare Vp, Ip;
+        moduliInDueX(onde, DueDoubleScalare{c0, c1}, DueDoubleScalare{s0, s1}, Vp, Ip);
+        double V0, I0, V1, I1;
+        passiUnoPerUno(d, x0, V0, I0);
+        passiUnoPerUno(d, x1, V1, I1);
+        const double V[2] = {V0, V1}, I[2] = {I0, I1};
+        for (int c = 0; c < 2; ++c) {
+            if ((bit(Vv[c]) != bit(V[c]) || bit(Iv[c]) != bit(I[c]) || bit(Vp[c]) != bit(V[c]) ||
+                 bit(Ip[c]) != bit(I[c])) &&
+                ++diversi <= 5)
+                ADD_FAILURE() << "sample " << i + static_cast<std::size_t>(c) << ": vector " << Vv[c]
+                              << " " << Iv[c] << ", pair " << Vp[c] << " " << Ip[c] << ", steps " << V[c]
+                              << " " << I[c];
+        }
+    }
+    EXPECT_EQ(diversi, 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Linea, IdentitaBit,
-    testing::Values(Linee{"Cortocircuito", cortocircuito, 3000},
+    testing::Values(Linee{.nome = "Cortocircuito", .dati = cortocircuito, .N = 3000},
                     // The open-line preset: 1e8 ohm in place of an infinite load.
-                    Linee{"Aperta", linea(1e8, 0, 50, 0, 100, 1, 50), 3000},
-                    Linee{"Resistiva", resistiva, 3000},
-                    Linee{"CaricoReattivo", linea(0, 75, 50, 0, 100, 0.3, 50), 2999},
-                    Linee{"CaricoComplesso", linea(25, 25, 50, 0, 100, 0.3, 50), 4000},
-                    Linee{"GeneratoreReattivo", linea(30, -80, 10, 40, 12, 1.37, 75), 3333},
-                    Linee{"LineaLunga", linea(20, 5, 60, 0, 50, 123.456, 300), 5000}),
+                    Linee{.nome = "Aperta", .dati = linea(1e8, 0, 50, 0, 100, 1, 50), .N = 3000},
+                    Linee{.nome = "Resistiva", .dati = resistiva, .N = 3000},
+                    Linee{.nome = "CaricoReattivo", .dati = linea(0, 75, 50, 0, 100, 0.3, 50),
+                          .N = 2999},
+                    Linee{.nome = "CaricoComplesso", .dati = caricoReattivo, .N = 4000},
+                    Linee{.nome = "GeneratoreReattivo", .dati = generatoreReattivo, .N = 3333},
+                    Linee{.nome = "LineaLunga", .dati = linea(20, 5, 60, 0, 50, 123.456, 300),
+                          .N = 5000}),
     [](const auto& info) { return info.param.nome; });
 
 // --- Arrays ------------------------------------------------------------------
@@ -275,48 +296,102 @@ INSTANTIATE_TEST_SUITE_P(
 // Each sampling discards the previous arrays rather than keeping their room.
 TEST(CampionaLinea, VettoriRidimensionatiOgniVolta) {
     std::vector<double> V, I;
-    CampionaLinea(resistiva, 1000, V, I);
+    CampionaLinea(resistiva, 1000, V, I, {.budget = budgetAmpio});
     ASSERT_EQ(V.size(), 1002u);
-    CampionaLinea(resistiva, 10, V, I);
+    CampionaLinea(resistiva, 10, V, I, {.budget = budgetAmpio});
     EXPECT_EQ(V.size(), 12u);
     EXPECT_EQ(I.size(), 12u);
     EXPECT_EQ(V.capacity(), 12u);
     EXPECT_EQ(I.capacity(), 12u);
 }
 
+// The address-space limit of this process lowered to what it uses now plus
+// margine, for as long as the object lives: a real limit the system budget
+// reads and the allocator meets, the same on every machine.
+class SpazioDiIndirizziLimitato {
+public:
+    explicit SpazioDiIndirizziLimitato(std::uint64_t margine) {
+        getrlimit(RLIMIT_AS, &prima_);
+        long pagine = 0;
+        if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pagine) != 1) pagine = 0;
+            std::fclose(f);
+        }
+        rlimit nuovo = prima_;
+        const auto pagina = static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+        nuovo.rlim_cur = static_cast<rlim_t>(pagine) * pagina + margine;
+        attivo_ = pagine > 0 && (prima_.rlim_cur == RLIM_INFINITY || nuovo.rlim_cur < prima_.rlim_cur) &&
+                  setrlimit(RLIMIT_AS, &nuovo) == 0;
+    }
+    ~SpazioDiIndirizziLimitato() {
+        if (attivo_) setrlimit(RLIMIT_AS, &prima_);
+    }
+    bool attivo() const { return attivo_; }
+
+private:
+    rlimit prima_{};
+    bool attivo_ = false;
+};
+
+// Arrays beyond what the budget grants are refused before any of them is
+// asked for: the previous arrays are still there afterwards, and the arrays
+// were never dimensioned.
+void rifiutatiPrima(const BudgetMemoria& budget, double N) {
+    const std::vector<double> prima = {1, 2, 3};
+    std::vector<double> V = prima, I = prima;
+    bool chiamato = false;
+    const OpzioniCampionamento opzioni{.budget = budget, .dimensioned = [&] { chiamato = true; }};
+    EXPECT_EQ(guastoDi([&] { CampionaLinea(resistiva, N, V, I, opzioni); }), FaultKind::OutOfMemory)
+        << "N = " << N;
+    EXPECT_FALSE(chiamato) << N;
+    EXPECT_EQ(V, prima) << N;
+    EXPECT_EQ(I, prima) << N;
+}
+
 // Linux would grant the allocation and kill the process on first touch, so
 // arrays beyond what the machine can give must be refused before any of it
-// is asked for: the previous arrays are still there afterwards.
+// is asked for. The machine is made small for the test: its address space is
+// limited to 1 GiB more than this process holds, which the system budget
+// reads, so N = 1e8 (1.6 GB) cannot be given on any machine.
 TEST(CampionaLinea, ArrayCheLaMacchinaNonPuoDareRifiutatiPrima) {
-    const double libera = static_cast<double>(memoriaAllocabile());
-    // N = 2e9 fits 32 bits and needs 2 (N + 2) 8 bytes = 32 GB; and an N a
-    // quarter beyond what is free (other processes move that figure between
-    // two readings), when it fits 32 bits too.
-    std::vector<double> casi;
-    if (2 * (2e9 + 2) * 8 > libera) casi.push_back(2e9);
-    const double oltre = std::floor(1.25 * libera / 16);
-    if (oltre + 1 <= 2147483647.0) casi.push_back(oltre);
-    if (casi.empty()) GTEST_SKIP() << "this machine can give arrays of 2^31 samples";
-    for (double N : casi) {
-        const std::vector<double> prima = {1, 2, 3};
-        std::vector<double> V = prima, I = prima;
-        bool chiamato = false;
-        try {
-            CampionaLinea(resistiva, N, V, I, [&] { chiamato = true; });
-            ADD_FAILURE() << "no fault for N = " << N;
-        } catch (const Fault& f) {
-            EXPECT_EQ(f.kind(), FaultKind::OutOfMemory) << N;
-        }
-        EXPECT_FALSE(chiamato);
-        EXPECT_EQ(V, prima);
-        EXPECT_EQ(I, prima);
-    }
+    const SpazioDiIndirizziLimitato limite(std::uint64_t{1} << 30);
+    ASSERT_TRUE(limite.attivo()) << "the address-space limit could not be lowered";
+    EXPECT_LE(budgetDiSistema().libera(), std::uint64_t{1} << 30);
+    for (double N : {1e8, 2e9}) rifiutatiPrima(budgetDiSistema(), N);
+}
+
+// The same refusal with a budget handed in, whatever the machine has.
+TEST(CampionaLinea, ArrayOltreIlBudgetRifiutatiPrima) {
+    rifiutatiPrima(BudgetFisso(0), 10);
+    rifiutatiPrima(BudgetFisso(1'000'000), 1e6);
+}
+
+// Where the system tells nothing, the allocation itself is the test: under a
+// real limit the allocator refuses 1.6 GB with std::bad_alloc, which becomes
+// the memory fault, and the arrays are left empty.
+TEST(CampionaLinea, BudgetPortabileRifiutaCioCheNonSiPuoAllocare) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the process on a failed allocation instead of throwing "
+                    "std::bad_alloc";
+#endif
+    const SpazioDiIndirizziLimitato limite(std::uint64_t{1} << 30);
+    ASSERT_TRUE(limite.attivo()) << "the address-space limit could not be lowered";
+    std::vector<double> V = {1, 2, 3}, I = {1, 2, 3};
+    bool chiamato = false;
+    EXPECT_EQ(guastoDi([&] {
+                  CampionaLinea(resistiva, 1e8, V, I,
+                                {.budget = BudgetPortabile(), .dimensioned = [&] { chiamato = true; }});
+              }),
+              FaultKind::OutOfMemory);
+    EXPECT_FALSE(chiamato);
+    EXPECT_TRUE(V.empty());
+    EXPECT_TRUE(I.empty());
 }
 
 TEST(CampionaLinea, MemoriaAllocabileEntroLaMemoriaFisica) {
     const double fisica = static_cast<double>(sysconf(_SC_PHYS_PAGES)) *
                           static_cast<double>(sysconf(_SC_PAGESIZE));
-    const double libera = static_cast<double>(memoriaAllocabile());
+    const double libera = static_cast<double>(budgetDiSistema().libera());
     EXPECT_GT(libera, 0);
     EXPECT_LT(libera, fisica);
 }

@@ -4,28 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/Linea.h"
+#include "tests/core/core_fixture.h"
 
 namespace varenko {
 namespace {
-
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // --- Complex helpers --------------------------------------------------------
 
 struct CasoComplesso {
     std::string nome;
-    bool rapporto;  // rapportocomplessi, else prodottocomplessi
-    double a, b, c, d;
-    double Reale, Immaginaria;    // expected when no fault
-    std::optional<FaultKind> guasto;
+    bool rapporto = false;  // rapportocomplessi, else prodottocomplessi
+    double a = 0, b = 0, c = 0, d = 0;
+    double Reale = 0, Immaginaria = 0;  // expected when no fault
+    std::optional<FaultKind> guasto = {};
 };
 void PrintTo(const CasoComplesso& k, std::ostream* os) { *os << k.nome; }
 
@@ -40,16 +37,8 @@ TEST_P(Complessi, ValoreOGuasto) {
         else
             prodottocomplessi(k.a, k.b, k.c, k.d, re, im);
     };
-    if (k.guasto) {
-        try {
-            calcola();
-            ADD_FAILURE() << "no fault";
-        } catch (const Fault& f) {
-            EXPECT_EQ(f.kind(), *k.guasto);
-        }
-        return;
-    }
-    calcola();
+    ASSERT_EQ(guastoDi(calcola), k.guasto);
+    if (k.guasto) return;
     EXPECT_DOUBLE_EQ(re, k.Reale);
     EXPECT_DOUBLE_EQ(im, k.Immaginaria);
 }
@@ -58,24 +47,36 @@ INSTANTIATE_TEST_SUITE_P(
     Linea, Complessi,
     testing::Values(
         // (1 + 2j)(3 + 4j) = 3 + 4j + 6j - 8 = -5 + 10j
-        CasoComplesso{"Prodotto", false, 1, 2, 3, 4, -5, 10, {}},
+        CasoComplesso{.nome = "Prodotto", .a = 1, .b = 2, .c = 3, .d = 4, .Reale = -5,
+                      .Immaginaria = 10},
         // j j = -1
-        CasoComplesso{"ProdottoJperJ", false, 0, 1, 0, 1, -1, 0, {}},
+        CasoComplesso{.nome = "ProdottoJperJ", .a = 0, .b = 1, .c = 0, .d = 1, .Reale = -1,
+                      .Immaginaria = 0},
         // (1 + 2j)/(3 + 4j) = (1 + 2j)(3 - 4j)/25 = (11 + 2j)/25
-        CasoComplesso{"Rapporto", true, 1, 2, 3, 4, 0.44, 0.08, {}},
+        CasoComplesso{.nome = "Rapporto", .rapporto = true, .a = 1, .b = 2, .c = 3, .d = 4,
+                      .Reale = 0.44, .Immaginaria = 0.08},
         // 1/j = -j
-        CasoComplesso{"RapportoUnoSuJ", true, 1, 0, 0, 1, 0, -1, {}},
+        CasoComplesso{.nome = "RapportoUnoSuJ", .rapporto = true, .a = 1, .b = 0, .c = 0, .d = 1,
+                      .Reale = 0, .Immaginaria = -1},
         // Plain squares: 1e-200 is representable but its square is not; no scaling.
-        CasoComplesso{"RapportoSuZero", true, 1, 1, 0, 0, 0, 0, FaultKind::DivisionByZero},
-        CasoComplesso{"RapportoDivisoreSottoflusso", true, 1, 0, 1e-200, 1e-200, 0, 0,
-                      FaultKind::DivisionByZero},
-        CasoComplesso{"RapportoZeroSuZero", true, 0, 0, 0, 0, 0, 0, FaultKind::DivisionByZero},
-        CasoComplesso{"RapportoDivisoreOltre", true, 1, 0, 1e200, 0, 0, 0, FaultKind::OutOfRange},
-        CasoComplesso{"RapportoQuozienteOltre", true, 1e300, 0, 1e-10, 0, 0, 0, FaultKind::OutOfRange},
-        CasoComplesso{"RapportoDatoInfinito", true, inf, 0, 1, 0, 0, 0, FaultKind::OutOfRange},
-        CasoComplesso{"RapportoDatoNaN", true, nan, 0, 1, 0, 0, 0, FaultKind::OutOfRange},
-        CasoComplesso{"ProdottoOltre", false, 1e200, 0, 1e200, 0, 0, 0, FaultKind::OutOfRange},
-        CasoComplesso{"ProdottoDatoNaN", false, 1, nan, 1, 0, 0, 0, FaultKind::OutOfRange}),
+        CasoComplesso{.nome = "RapportoSuZero", .rapporto = true, .a = 1, .b = 1, .c = 0, .d = 0,
+                      .guasto = FaultKind::DivisionByZero},
+        CasoComplesso{.nome = "RapportoDivisoreSottoflusso", .rapporto = true, .a = 1, .b = 0,
+                      .c = 1e-200, .d = 1e-200, .guasto = FaultKind::DivisionByZero},
+        CasoComplesso{.nome = "RapportoZeroSuZero", .rapporto = true, .a = 0, .b = 0, .c = 0, .d = 0,
+                      .guasto = FaultKind::DivisionByZero},
+        CasoComplesso{.nome = "RapportoDivisoreOltre", .rapporto = true, .a = 1, .b = 0, .c = 1e200,
+                      .d = 0, .guasto = FaultKind::OutOfRange},
+        CasoComplesso{.nome = "RapportoQuozienteOltre", .rapporto = true, .a = 1e300, .b = 0, .c = 1e-10,
+                      .d = 0, .guasto = FaultKind::OutOfRange},
+        CasoComplesso{.nome = "RapportoDatoInfinito", .rapporto = true, .a = inf, .b = 0, .c = 1, .d = 0,
+                      .guasto = FaultKind::OutOfRange},
+        CasoComplesso{.nome = "RapportoDatoNaN", .rapporto = true, .a = nan, .b = 0, .c = 1, .d = 0,
+                      .guasto = FaultKind::OutOfRange},
+        CasoComplesso{.nome = "ProdottoOltre", .a = 1e200, .b = 0, .c = 1e200, .d = 0,
+                      .guasto = FaultKind::OutOfRange},
+        CasoComplesso{.nome = "ProdottoDatoNaN", .a = 1, .b = nan, .c = 1, .d = 0,
+                      .guasto = FaultKind::OutOfRange}),
     [](const auto& info) { return info.param.nome; });
 
 // Reale is complete before Immaginaria is computed: a fault in the imaginary
@@ -95,32 +96,15 @@ TEST(Complessi, RealeScrittoPrimaDellImmaginaria) {
 
 // --- CalcoloPunto examples and faults ---------------------------------------
 
-DatiLinea linea(double ReZl, double ImZl, double ReZs, double ImZs, double Vs, double l, double Zo) {
-    return DatiLinea{ReZl, ImZl, ReZs, ImZs, Vs, l, Zo};
-}
-
-const DatiLinea adattata = linea(50, 0, 50, 0, 100, 1, 50);
-const DatiLinea resistiva = linea(100, 0, 50, 0, 100, 1, 50);
-const DatiLinea cortocircuito = linea(0, 0, 50, 0, 100, 1, 50);
-
-struct Atteso {
-    double valore;
-    double tolleranza;  // absolute
-};
-
 struct CasoPunto {
     std::string nome;
-    DatiLinea dati;
-    double x;
-    std::optional<Atteso> V, I, ReZ, ImZ, P;
-    std::optional<FaultKind> guasto;
-    std::optional<double> moduloVPrimaDelGuasto;  // |V| the callback sees before the fault
+    DatiLinea dati{};
+    double x = 0;
+    std::optional<Atteso> V{}, I{}, ReZ{}, ImZ{}, P{};
+    std::optional<FaultKind> guasto{};
+    std::optional<double> moduloVPrimaDelGuasto{};  // |V| the callback sees before the fault
 };
 void PrintTo(const CasoPunto& k, std::ostream* os) { *os << k.nome; }
-
-// Five significant digits, as the worked examples give them.
-Atteso cifre5(double v) { return Atteso{v, 5e-5 * std::fabs(v)}; }
-Atteso stretto(double v) { return Atteso{v, 1e-9 * std::fabs(v)}; }
 
 class Punto : public testing::TestWithParam<CasoPunto> {};
 
@@ -128,13 +112,9 @@ TEST_P(Punto, RisultatiOGuasto) {
     const CasoPunto& k = GetParam();
     std::vector<double> visti;
     auto callback = [&](double v) { visti.push_back(v); };
+    RisultatiPunto r{};
+    ASSERT_EQ(guastoDi([&] { r = CalcoloPunto(k.dati, k.x, callback); }), k.guasto);
     if (k.guasto) {
-        try {
-            CalcoloPunto(k.dati, k.x, callback);
-            ADD_FAILURE() << "no fault";
-        } catch (const Fault& f) {
-            EXPECT_EQ(f.kind(), *k.guasto);
-        }
         if (k.moduloVPrimaDelGuasto) {
             ASSERT_EQ(visti.size(), 1u);
             EXPECT_DOUBLE_EQ(visti[0], *k.moduloVPrimaDelGuasto);
@@ -143,7 +123,6 @@ TEST_P(Punto, RisultatiOGuasto) {
         }
         return;
     }
-    const RisultatiPunto r = CalcoloPunto(k.dati, k.x, callback);
     ASSERT_EQ(visti.size(), 1u);
     EXPECT_EQ(visti[0], r.ModuloV);
     auto controlla = [](const char* cosa, double v, const std::optional<Atteso>& a) {
@@ -163,50 +142,55 @@ INSTANTIATE_TEST_SUITE_P(
     Linea, Punto,
     testing::Values(
         // Zl = Zs = Zo: Zin = Zo, Vin = Vs/2 and no reflection anywhere.
-        CasoPunto{"Adattata", adattata, 0.32, stretto(50), stretto(1), stretto(50), Atteso{0, 1e-12},
-                  stretto(50), {}, {}},
+        CasoPunto{.nome = "Adattata", .dati = adattata, .x = 0.32, .V = stretto(50), .I = stretto(1),
+                  .ReZ = stretto(50), .ImZ = Atteso{0, 1e-12}, .P = stretto(50)},
         // Zl = 2 Zo, so Gamma = 1/3; at x = 0 and at a whole wavelength Z = Zl = 100,
         // V = Vs 100/150 = 66.667, I = V/100, P = V^2/100 = 44.444.
-        CasoPunto{"ResistivaAlCarico", resistiva, 0, cifre5(200.0 / 3), cifre5(2.0 / 3), cifre5(100),
-                  Atteso{0, 1e-9}, cifre5(400.0 / 9), {}, {}},
-        CasoPunto{"ResistivaAUnaLunghezzaDOnda", resistiva, 1, cifre5(200.0 / 3), cifre5(2.0 / 3),
-                  cifre5(100), Atteso{0, 1e-6}, cifre5(400.0 / 9), {}, {}},
+        CasoPunto{.nome = "ResistivaAlCarico", .dati = resistiva, .x = 0, .V = cifre5(200.0 / 3),
+                  .I = cifre5(2.0 / 3), .ReZ = cifre5(100), .ImZ = Atteso{0, 1e-9},
+                  .P = cifre5(400.0 / 9)},
+        CasoPunto{.nome = "ResistivaAUnaLunghezzaDOnda", .dati = resistiva, .x = 1,
+                  .V = cifre5(200.0 / 3), .I = cifre5(2.0 / 3), .ReZ = cifre5(100),
+                  .ImZ = Atteso{0, 1e-6}, .P = cifre5(400.0 / 9)},
         // Quarter wave: Z = Zo^2/Zl = 25, V = sqrt(P 25) = 33.333, I = 1.3333.
-        CasoPunto{"ResistivaAUnQuarto", resistiva, 0.25, cifre5(100.0 / 3), cifre5(4.0 / 3), cifre5(25),
-                  Atteso{0, 1e-6}, cifre5(400.0 / 9), {}, {}},
-        CasoPunto{"CaricoReattivo", linea(25, 25, 50, 0, 100, 0.3, 50), 0.1, cifre5(67.772),
-                  cifre5(0.75017), cifre5(71.078), cifre5(55.764), cifre5(40.000), {}, {}},
+        CasoPunto{.nome = "ResistivaAUnQuarto", .dati = resistiva, .x = 0.25, .V = cifre5(100.0 / 3),
+                  .I = cifre5(4.0 / 3), .ReZ = cifre5(25), .ImZ = Atteso{0, 1e-6},
+                  .P = cifre5(400.0 / 9)},
+        CasoPunto{.nome = "CaricoReattivo", .dati = caricoReattivo, .x = 0.1, .V = cifre5(67.772),
+                  .I = cifre5(0.75017), .ReZ = cifre5(71.078), .ImZ = cifre5(55.764),
+                  .P = cifre5(40.000)},
         // A short a quarter wave from the generator: an open circuit, |V| = Vs and no current.
-        CasoPunto{"CortocircuitoAUnQuarto", cortocircuito, 0.25, stretto(100), Atteso{0, 1e-9}, {}, {},
-                  {}, {}, {}},
+        CasoPunto{.nome = "CortocircuitoAUnQuarto", .dati = cortocircuito, .x = 0.25,
+                  .V = stretto(100), .I = Atteso{0, 1e-9}},
 
-        CasoPunto{"ZoZeroPasso2", linea(50, 0, 50, 0, 100, 1, 0), 0.3, {}, {}, {}, {}, {},
-                  FaultKind::DivisionByZero, {}},
+        CasoPunto{.nome = "ZoZeroPasso2", .dati = linea(50, 0, 50, 0, 100, 1, 0), .x = 0.3,
+                  .guasto = FaultKind::DivisionByZero},
         // Zl = -Zo: Gamma infinite (step 7). Zs = 25 keeps step 6 away from Zs = -Zin.
-        CasoPunto{"CaricoMenoZoPasso7", linea(-50, 0, 25, 0, 100, 1, 50), 0.3, {}, {}, {}, {}, {},
-                  FaultKind::DivisionByZero, {}},
+        CasoPunto{.nome = "CaricoMenoZoPasso7", .dati = linea(-50, 0, 25, 0, 100, 1, 50), .x = 0.3,
+                  .guasto = FaultKind::DivisionByZero},
         // A short at zero length: Zin = 0 (step 5).
-        CasoPunto{"ImpedenzaDIngressoNullaPasso5", linea(0, 0, 50, 0, 100, 0, 50), 0, {}, {}, {}, {},
-                  {}, FaultKind::DivisionByZero, {}},
+        CasoPunto{.nome = "ImpedenzaDIngressoNullaPasso5", .dati = linea(0, 0, 50, 0, 100, 0, 50),
+                  .x = 0, .guasto = FaultKind::DivisionByZero},
         // Zs = -Zin = -50 (step 6).
-        CasoPunto{"ZsMenoZinPasso6", linea(50, 0, -50, 0, 100, 1, 50), 0.3, {}, {}, {}, {}, {},
-                  FaultKind::DivisionByZero, {}},
+        CasoPunto{.nome = "ZsMenoZinPasso6", .dati = linea(50, 0, -50, 0, 100, 1, 50), .x = 0.3,
+                  .guasto = FaultKind::DivisionByZero},
         // An open end (1e150 ohm rounds Gamma to exactly 1) at zero length: |V| = Vs
         // is known, then the forward current wave divides by 2j sin(0) = 0 (step 16).
-        CasoPunto{"ApertaLunghezzaZeroPasso16", linea(1e150, 0, 50, 0, 100, 0, 50), 0, {}, {}, {}, {},
-                  {}, FaultKind::DivisionByZero, 100.0},
-        CasoPunto{"VsEnorme", linea(50, 0, 50, 0, 1e308, 1, 50), 0.3, {}, {}, {}, {}, {},
-                  FaultKind::OutOfRange, {}},
-        CasoPunto{"LunghezzaEnorme", linea(50, 0, 50, 0, 100, 1e308, 50), 0.3, {}, {}, {}, {}, {},
-                  FaultKind::OutOfRange, {}},
-        CasoPunto{"PuntoEnorme", adattata, 1e308, {}, {}, {}, {}, {}, FaultKind::OutOfRange, {}},
+        CasoPunto{.nome = "ApertaLunghezzaZeroPasso16", .dati = linea(1e150, 0, 50, 0, 100, 0, 50),
+                  .x = 0, .guasto = FaultKind::DivisionByZero, .moduloVPrimaDelGuasto = 100.0},
+        CasoPunto{.nome = "VsEnorme", .dati = linea(50, 0, 50, 0, 1e308, 1, 50), .x = 0.3,
+                  .guasto = FaultKind::OutOfRange},
+        CasoPunto{.nome = "LunghezzaEnorme", .dati = linea(50, 0, 50, 0, 100, 1e308, 50), .x = 0.3,
+                  .guasto = FaultKind::OutOfRange},
+        CasoPunto{.nome = "PuntoEnorme", .dati = adattata, .x = 1e308, .guasto = FaultKind::OutOfRange},
         // tan(bl) near a quarter wave is about 6e14; times a reactance of 1e300 ohm.
-        CasoPunto{"TangenteGrandePerReattanzaEnorme", linea(50, 1e300, 50, 0, 100, 0.25, 50), 0, {}, {},
-                  {}, {}, {}, FaultKind::OutOfRange, {}},
-        CasoPunto{"CaricoEnorme", linea(1e200, 0, 50, 0, 100, 0.3, 50), 0.1, {}, {}, {}, {}, {},
-                  FaultKind::OutOfRange, {}},
-        CasoPunto{"PuntoNaN", adattata, nan, {}, {}, {}, {}, {}, FaultKind::OutOfRange, {}},
-        CasoPunto{"PuntoInfinito", adattata, inf, {}, {}, {}, {}, {}, FaultKind::OutOfRange, {}}),
+        CasoPunto{.nome = "TangenteGrandePerReattanzaEnorme",
+                  .dati = linea(50, 1e300, 50, 0, 100, 0.25, 50), .x = 0,
+                  .guasto = FaultKind::OutOfRange},
+        CasoPunto{.nome = "CaricoEnorme", .dati = linea(1e200, 0, 50, 0, 100, 0.3, 50), .x = 0.1,
+                  .guasto = FaultKind::OutOfRange},
+        CasoPunto{.nome = "PuntoNaN", .dati = adattata, .x = nan, .guasto = FaultKind::OutOfRange},
+        CasoPunto{.nome = "PuntoInfinito", .dati = adattata, .x = inf, .guasto = FaultKind::OutOfRange}),
     [](const auto& info) { return info.param.nome; });
 
 // --- Identities of a lossless line ------------------------------------------
@@ -272,21 +256,23 @@ TEST_P(Identita, LeDueStradeAModuloVConcordano) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Linea, Identita,
-                         testing::Values(Linee{"Resistiva", resistiva},
-                                         Linee{"CaricoReattivo", linea(25, 25, 50, 0, 100, 0.3, 50)},
-                                         Linee{"GeneratoreReattivo", linea(30, -80, 10, 40, 12, 1.37, 75)},
-                                         Linee{"CaricoQuasiAperto", linea(1e8, 0, 50, 0, 100, 0.8, 50)},
-                                         Linee{"LineaLunga", linea(20, 5, 60, 0, 50, 12.3, 300)}),
+                         testing::Values(Linee{.nome = "Resistiva", .dati = resistiva},
+                                         Linee{.nome = "CaricoReattivo", .dati = caricoReattivo},
+                                         Linee{.nome = "GeneratoreReattivo", .dati = generatoreReattivo},
+                                         Linee{.nome = "CaricoQuasiAperto",
+                                               .dati = linea(1e8, 0, 50, 0, 100, 0.8, 50)},
+                                         Linee{.nome = "LineaLunga",
+                                               .dati = linea(20, 5, 60, 0, 50, 12.3, 300)}),
                          [](const auto& info) { return info.param.nome; });
 
 // --- vdixeidix --------------------------------------------------------------
 
 struct CasoProfilo {
     std::string nome;
-    DatiLinea dati;
-    double X;
-    double Vx, Ix;  // expected when no fault, within 1e-9 relative
-    std::optional<FaultKind> guasto;
+    DatiLinea dati{};
+    double X = 0;
+    double Vx = 0, Ix = 0;  // expected when no fault, within 1e-9 relative
+    std::optional<FaultKind> guasto{};
 };
 void PrintTo(const CasoProfilo& k, std::ostream* os) { *os << k.nome; }
 
@@ -296,16 +282,9 @@ TEST_P(Profilo, ModuliOGuasto) {
     const CasoProfilo& k = GetParam();
     const DatiLinea& d = k.dati;
     double Vx = -7, Ix = -7;
-    if (k.guasto) {
-        try {
-            vdixeidix(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo, k.X, Vx, Ix);
-            ADD_FAILURE() << "no fault";
-        } catch (const Fault& f) {
-            EXPECT_EQ(f.kind(), *k.guasto);
-        }
-        return;
-    }
-    vdixeidix(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo, k.X, Vx, Ix);
+    ASSERT_EQ(guastoDi([&] { vdixeidix(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo, k.X, Vx, Ix); }),
+              k.guasto);
+    if (k.guasto) return;
     EXPECT_NEAR(Vx, k.Vx, 1e-9 * k.Vx + 1e-9);
     EXPECT_NEAR(Ix, k.Ix, 1e-9 * k.Ix + 1e-9);
 }
@@ -313,23 +292,30 @@ TEST_P(Profilo, ModuliOGuasto) {
 INSTANTIATE_TEST_SUITE_P(
     Linea, Profilo,
     testing::Values(
-        CasoProfilo{"Adattata", adattata, 0.7, 50, 1, {}},
-        CasoProfilo{"ResistivaAlCarico", resistiva, 0, 200.0 / 3, 2.0 / 3, {}},
-        CasoProfilo{"ResistivaAUnQuarto", resistiva, 0.25, 100.0 / 3, 4.0 / 3, {}},
+        CasoProfilo{.nome = "Adattata", .dati = adattata, .X = 0.7, .Vx = 50, .Ix = 1},
+        CasoProfilo{.nome = "ResistivaAlCarico", .dati = resistiva, .X = 0, .Vx = 200.0 / 3,
+                    .Ix = 2.0 / 3},
+        CasoProfilo{.nome = "ResistivaAUnQuarto", .dati = resistiva, .X = 0.25, .Vx = 100.0 / 3,
+                    .Ix = 4.0 / 3},
         // A short one wavelength from the generator: I = Vs/Zs = 2 at the load, V = 0 there
         // and |V| = Zo 2 = 100 a quarter wave away.
-        CasoProfilo{"CortocircuitoAlCarico", cortocircuito, 0, 0, 2, {}},
-        CasoProfilo{"CortocircuitoAUnQuarto", cortocircuito, 0.25, 100, 0, {}},
-        CasoProfilo{"ZoZero", linea(50, 0, 50, 0, 100, 1, 0), 0.3, 0, 0, FaultKind::DivisionByZero},
-        CasoProfilo{"CaricoMenoZo", linea(-50, 0, 25, 0, 100, 1, 50), 0.3, 0, 0,
-                    FaultKind::DivisionByZero},
+        CasoProfilo{.nome = "CortocircuitoAlCarico", .dati = cortocircuito, .X = 0, .Vx = 0, .Ix = 2},
+        CasoProfilo{.nome = "CortocircuitoAUnQuarto", .dati = cortocircuito, .X = 0.25, .Vx = 100,
+                    .Ix = 0},
+        CasoProfilo{.nome = "ZoZero", .dati = linea(50, 0, 50, 0, 100, 1, 0), .X = 0.3,
+                    .guasto = FaultKind::DivisionByZero},
+        CasoProfilo{.nome = "CaricoMenoZo", .dati = linea(-50, 0, 25, 0, 100, 1, 50), .X = 0.3,
+                    .guasto = FaultKind::DivisionByZero},
         // Zs + Zin = 0 in the divider.
-        CasoProfilo{"ZsMenoZin", linea(50, 0, -50, 0, 100, 1, 50), 0.3, 0, 0, FaultKind::DivisionByZero},
-        CasoProfilo{"VsEnorme", linea(50, 0, 50, 0, 1e307, 1, 50), 0.3, 0, 0, FaultKind::OutOfRange},
-        CasoProfilo{"LunghezzaEnorme", linea(50, 0, 50, 0, 100, 1e308, 50), 0.3, 0, 0,
-                    FaultKind::OutOfRange},
-        CasoProfilo{"PuntoEnorme", adattata, 1e308, 0, 0, FaultKind::OutOfRange},
-        CasoProfilo{"PuntoNaN", adattata, nan, 0, 0, FaultKind::OutOfRange}),
+        CasoProfilo{.nome = "ZsMenoZin", .dati = linea(50, 0, -50, 0, 100, 1, 50), .X = 0.3,
+                    .guasto = FaultKind::DivisionByZero},
+        CasoProfilo{.nome = "VsEnorme", .dati = linea(50, 0, 50, 0, 1e307, 1, 50), .X = 0.3,
+                    .guasto = FaultKind::OutOfRange},
+        CasoProfilo{.nome = "LunghezzaEnorme", .dati = linea(50, 0, 50, 0, 100, 1e308, 50), .X = 0.3,
+                    .guasto = FaultKind::OutOfRange},
+        CasoProfilo{.nome = "PuntoEnorme", .dati = adattata, .X = 1e308,
+                    .guasto = FaultKind::OutOfRange},
+        CasoProfilo{.nome = "PuntoNaN", .dati = adattata, .X = nan, .guasto = FaultKind::OutOfRange}),
     [](const auto& info) { return info.param.nome; });
 
 }  // namespace

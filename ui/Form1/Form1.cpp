@@ -225,7 +225,9 @@ void Form1::plotProfile(PlotTarget& target) {
         const double N = LeggiNumero(text("Text9").toStdString());
         WaitCursor wait;
         // The main plot is cleared once the arrays exist, before the first sample.
-        const Massimi m = CampionaLinea(line, N, ModuliV, ModuliI, [this] { picture()->clear(); });
+        const Massimi m =
+            CampionaLinea(line, N, ModuliV, ModuliI,
+                          {.budget = budgetDiSistema(), .dimensioned = [this] { picture()->clear(); }});
 
         const PlotGeometry& g = target.geometry();
         const std::string sep = decimalSeparator();

@@ -1,0 +1,197 @@
+// The memory budget: the rule that decides what the arrays may take, and the
+// system's figures it is applied to. This is the one file of core/ that knows
+// the operating system: the Linux sources of the free memory, and the page
+// advice, with a portable stand-in for both elsewhere.
+
+#include "core/Memoria.h"
+
+#include <limits>
+
+#if defined(__linux__)
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace varenko {
+
+namespace {
+
+constexpr std::uint64_t illimitata = std::numeric_limits<std::uint64_t>::max();
+
+}  // namespace
+
+// Kept free for the rest of the program and of the machine: a sampling that
+// leaves less than this is refused rather than pushing the system into swap.
+bool BudgetMemoria::concede(std::uint64_t byte) const {
+    constexpr std::uint64_t margine = 256ull << 20;
+    const std::uint64_t l = libera();
+    return l > margine && byte <= l - margine;
+}
+
+std::uint64_t BudgetPortabile::libera() const { return illimitata; }
+
+#if defined(__linux__)
+
+namespace {
+
+bool leggiNumero(const std::string& percorso, std::uint64_t& valore) {
+    std::ifstream f(percorso);
+    std::string testo;
+    if (!(f >> testo)) return false;
+    if (testo == "max") {
+        valore = illimitata;
+        return true;
+    }
+    errno = 0;
+    char* fine = nullptr;
+    const unsigned long long v = std::strtoull(testo.c_str(), &fine, 10);
+    if (errno != 0 || fine == testo.c_str()) return false;
+    valore = v;
+    return true;
+}
+
+// The value of "chiave" in a "key value" file (memory.stat), or 0.
+std::uint64_t voceStat(const std::string& percorso, const std::string& chiave) {
+    std::ifstream f(percorso);
+    std::string k;
+    std::uint64_t v;
+    while (f >> k >> v)
+        if (k == chiave) return v;
+    return 0;
+}
+
+// MemAvailable of /proc/meminfo [bytes]: what can be had without swapping.
+std::uint64_t memoriaDisponibile() {
+    std::ifstream f("/proc/meminfo");
+    std::string riga;
+    while (std::getline(f, riga)) {
+        unsigned long long kB = 0;
+        if (std::sscanf(riga.c_str(), "MemAvailable: %llu kB", &kB) == 1) return kB * 1024;
+    }
+    return illimitata;
+}
+
+// Headroom of the memory cgroup of this process and of all its ancestors
+// [bytes]: limit - usage, counting inactive page cache as reclaimable.
+// cgroup v2 (memory.max/memory.current) and v1 (memory.limit_in_bytes/
+// memory.usage_in_bytes). A path that is not visible (a cgroup namespace)
+// is walked up to the mount point, which then is the process's own cgroup.
+std::uint64_t margineCgroup() {
+    std::ifstream f("/proc/self/cgroup");
+    std::string riga;
+    std::uint64_t migliore = illimitata;
+    auto esamina = [&](const std::string& radice, std::string percorso, const char* limite,
+                       const char* uso, const char* inattiva) {
+        for (;;) {
+            const std::string dir = radice + percorso;
+            std::uint64_t lim, usata;
+            // No limit at this level ("max", or v1's page-rounded 2^63): no
+            // need for the usage, whose memory.stat is slow to produce.
+            if (leggiNumero(dir + "/" + limite, lim) && lim < (std::uint64_t{1} << 62) &&
+                leggiNumero(dir + "/" + uso, usata)) {
+                const std::uint64_t recuperabile = voceStat(dir + "/memory.stat", inattiva);
+                const std::uint64_t occupata = usata > recuperabile ? usata - recuperabile : 0;
+                const std::uint64_t libera = lim > occupata ? lim - occupata : 0;
+                if (libera < migliore) migliore = libera;
+            }
+            if (percorso.empty() || percorso == "/") break;
+            const auto barra = percorso.find_last_of('/');
+            percorso = barra == std::string::npos ? std::string() : percorso.substr(0, barra);
+        }
+    };
+    while (std::getline(f, riga)) {
+        // "hierarchy-id:controllers:path"
+        const auto a = riga.find(':');
+        const auto b = a == std::string::npos ? a : riga.find(':', a + 1);
+        if (b == std::string::npos) continue;
+        const std::string controllori = riga.substr(a + 1, b - a - 1);
+        const std::string percorso = riga.substr(b + 1);
+        if (riga.compare(0, a, "0") == 0 && controllori.empty()) {
+            esamina("/sys/fs/cgroup", percorso, "memory.max", "memory.current", "inactive_file");
+            esamina("/sys/fs/cgroup/unified", percorso, "memory.max", "memory.current",
+                    "inactive_file");
+        } else {
+            std::stringstream elenco(controllori);
+            std::string c;
+            while (std::getline(elenco, c, ','))
+                if (c == "memory")
+                    esamina("/sys/fs/cgroup/memory", percorso, "memory.limit_in_bytes",
+                            "memory.usage_in_bytes", "total_inactive_file");
+        }
+    }
+    return migliore;
+}
+
+// Headroom under RLIMIT_AS and RLIMIT_DATA [bytes], from the sizes in
+// /proc/self/statm (pages: total, resident, shared, text, lib, data).
+std::uint64_t margineRlimit() {
+    rlimit as{}, data{};
+    const bool limiteAS = getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY;
+    const bool limiteData = getrlimit(RLIMIT_DATA, &data) == 0 && data.rlim_cur != RLIM_INFINITY;
+    if (!limiteAS && !limiteData) return illimitata;
+
+    unsigned long long totale = 0, res = 0, cond = 0, testo = 0, lib = 0, dati = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%llu %llu %llu %llu %llu %llu", &totale, &res, &cond, &testo, &lib, &dati) !=
+            6)
+            totale = dati = 0;
+        std::fclose(f);
+    }
+    const auto pagina = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    std::uint64_t migliore = illimitata;
+    auto limita = [&](std::uint64_t lim, std::uint64_t usata) {
+        const std::uint64_t libera = lim > usata ? lim - usata : 0;
+        if (libera < migliore) migliore = libera;
+    };
+    if (limiteAS) limita(as.rlim_cur, totale * pagina);
+    if (limiteData) limita(data.rlim_cur, dati * pagina);
+    return migliore;
+}
+
+class BudgetLinux final : public BudgetMemoria {
+public:
+    std::uint64_t libera() const override {
+        std::uint64_t m = memoriaDisponibile();
+        const std::uint64_t c = margineCgroup();
+        if (c < m) m = c;
+        const std::uint64_t r = margineRlimit();
+        if (r < m) m = r;
+        return m;
+    }
+};
+
+}  // namespace
+
+const BudgetMemoria& budgetDiSistema() {
+    static const BudgetLinux budget;
+    return budget;
+}
+
+void consigliaPagineGrandi(void* inizio, std::size_t n) {
+    constexpr std::uintptr_t grande = std::uintptr_t{2} << 20;
+    const auto a = reinterpret_cast<std::uintptr_t>(inizio);
+    const auto primo = (a + grande - 1) & ~(grande - 1);
+    const auto ultimo = (a + n) & ~(grande - 1);
+    if (ultimo > primo) madvise(reinterpret_cast<void*>(primo), ultimo - primo, MADV_HUGEPAGE);
+}
+
+#else
+
+const BudgetMemoria& budgetDiSistema() {
+    static const BudgetPortabile budget;
+    return budget;
+}
+
+void consigliaPagineGrandi(void*, std::size_t) {}
+
+#endif
+
+}  // namespace varenko
