@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and opens Varenko.
+# Opens Varenko: checks for a screen first, then installs what is missing and
+# builds the program alone (no tests, no benchmarks).
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh
 # A local X display ":N" is reachable only through its socket.
 display_number=""
 case "${DISPLAY:-}" in :*) display_number=${DISPLAY#:}; display_number=${display_number%%.*} ;; esac
@@ -16,4 +16,5 @@ if [ -z "${QT_QPA_PLATFORM:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
         exit 1
     fi
 fi
+scripts/setup.sh program
 exec build/ui/varenko "$@"

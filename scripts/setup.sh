@@ -1,32 +1,89 @@
 #!/usr/bin/env bash
-# The set-up shared by ./run.sh and ./test.sh: installs the Debian packages
-# that are missing (nothing when all are present), then configures and builds
-# into build/. Safe to run again: a second run only rebuilds what changed.
+# The set-up shared by ./run.sh and ./test.sh, in three phases of one line each:
+# packages (installs the Debian packages that are missing), configure (CMake
+# into build/) and build. Each phase writes its output to build/logs/ and
+# shows it only when it fails. Safe to run again: a second run only rebuilds
+# what changed.
+#
+#   scripts/setup.sh program            the program alone (./run.sh)
+#   scripts/setup.sh all [-DNAME=VALUE]  the program, the tests and the benchmarks
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-packages=(
+what=${1:?"usage: scripts/setup.sh program|all [cmake options]"}
+shift
+
+program_packages=(
     build-essential cmake ninja-build   # compiler and build
     qt6-base-dev qt6-qpa-plugins        # Qt 6 Widgets and its platform plugins
+    libxkbcommon-dev                    # keyboard maps, looked for by Qt's CMake files
+    fontconfig fonts-liberation2        # Liberation Sans stands in for MS Sans Serif
+)
+test_packages=(
     libgtest-dev libgmock-dev           # GoogleTest
     libbenchmark-dev                    # Google Benchmark
-    fontconfig fonts-liberation2        # Liberation Sans stands in for MS Sans Serif
+    appstream desktop-file-utils        # validators of the metainfo and the menu entry
+    dpkg-dev                            # the package test: cpack's dependency scan
     locales                             # a comma locale compiled for the texts tests
 )
+case "$what" in
+    program) packages=("${program_packages[@]}"); build_options=(-DVARENKO_BUILD_TESTS=OFF -DVARENKO_BUILD_BENCHMARKS=OFF) ;;
+    all) packages=("${program_packages[@]}" "${test_packages[@]}"); build_options=(-DVARENKO_BUILD_TESTS=ON -DVARENKO_BUILD_BENCHMARKS=ON) ;;
+    *) echo "usage: scripts/setup.sh program|all [cmake options]" >&2; exit 2 ;;
+esac
+
+logs=build/logs
+mkdir -p "$logs"
+
+# Runs one phase: a line saying what it does, its output to a log shown only
+# when it fails.
+phase() {
+    local name=$1 log=$logs/$1.log started=$SECONDS
+    shift
+    printf 'setup: %s ... ' "$name"
+    if "$@" >"$log" 2>&1; then
+        echo "done ($((SECONDS - started)) s)"
+    else
+        echo "failed; its output ($log):"
+        cat "$log" >&2
+        exit 1
+    fi
+}
 
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-if ((${#missing[@]})); then
-    echo "Installing: ${missing[*]}"
-    sudo=""
+install_missing() {
+    local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+if ((${#missing[@]})); then
+    phase packages install_missing
+    echo "setup: installed ${missing[*]}"
+else
+    echo "setup: packages ... all ${#packages[@]} present"
 fi
 
-if [ ! -f build/CMakeCache.txt ]; then
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Configure when there is no build yet, and for the tests when options are
+# given or when the build was made for the program alone. A build that has the
+# tests keeps them; ./run.sh builds only its one target from it.
+configure=0
+[ -f build/CMakeCache.txt ] || configure=1
+if [ "$what" = all ]; then
+    (($#)) && configure=1
+    grep -q '^VARENKO_BUILD_TESTS:BOOL=OFF' build/CMakeCache.txt 2>/dev/null && configure=1
 fi
-cmake --build build -j "$(nproc)"
+if ((configure)); then
+    phase configure cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${build_options[@]}" "$@"
+else
+    echo "setup: configure ... already done"
+fi
+
+if [ "$what" = program ]; then
+    phase build cmake --build build --target varenko -j "$(nproc)"
+else
+    phase build cmake --build build -j "$(nproc)"
+fi
