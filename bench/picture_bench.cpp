@@ -1,7 +1,9 @@
 // Drawing speed of the picture area: the profile plot of the main window at
 // N = 10 000 000 draws two curves of N + 1 segments each, nearly all of them
 // far shorter than a pixel, so the cost per tiny segment sets the plot's time.
+// The rasteriser alone, on a bare buffer, is measured too.
 #include "ui/PictureArea.h"
+#include "ui/Rasteriser.h"
 
 #include <QApplication>
 #include <QColor>
@@ -10,12 +12,15 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace {
 
 using varenko::ui::PictureArea;
+using varenko::ui::PixelBuffer;
+using varenko::ui::Rasteriser;
 
 // The widgets need an application; headless unless a platform is asked for.
 void ensureApplication() {
@@ -79,5 +84,23 @@ void BM_drawSegmentEach(benchmark::State& state) {
         benchmark::Counter(segments, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_drawSegmentEach)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The same curve straight into a white buffer of the main window's drawing
+// area (461 x 253 pixels), with no widget.
+void BM_rasteriser(benchmark::State& state) {
+    const long N = state.range(0);
+    const std::vector<float> xy = profile(N);
+    constexpr int w = 461, h = 253;
+    std::vector<std::uint32_t> pixels(std::size_t(w) * h, 0xFFFFFFFFu);
+    const Rasteriser r(PixelBuffer{pixels.data(), w, w, h}, 1.0, 1.0);
+    for (auto _ : state) {
+        r.drawPolyline(xy, 0xFF000000u);
+        benchmark::ClobberMemory();
+    }
+    const double segments = static_cast<double>(N + 1);
+    state.counters["per_segment"] =
+        benchmark::Counter(segments, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_rasteriser)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

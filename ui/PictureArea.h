@@ -3,24 +3,11 @@
 // windows need: straight segments in twips (origin at the top-left corner of
 // the drawing area, y downwards), aliased, drawn over fixed decoration lines,
 // kept through repaints until clear() removes them (the decoration stays).
-// It rasterises the segments itself into an image at the screen's resolution,
-// so the picture is the same on every platform and large plots stay fast.
-//
-// Rasterisation rule. A point (x, y) in twips is at (x * r / 15, y * r / 15)
-// device pixels, r the screen's device pixel ratio, computed in double; a
-// line is k = max(1, round(r)) device pixels wide (one logical pixel), and
-// the band of k pixels at a position v starts at floor(v - (k - 1) / 2) (for
-// k = 1, the pixel containing v). Pixel c has its centre at c + 1/2.
-// - A segment with |dx| >= |dy| (x-major) marks, for every pixel column whose
-//   centre lies in its closed x range, the band of rows at the segment's
-//   height there, y0 + (c + 1/2 - x0) * (dy / dx); a y-major segment does the
-//   same by rows.
-// - A segment whose range along its major axis holds no pixel centre marks
-//   the k x k block at its first end (for k = 1, the pixel containing it).
-// - Pixels outside the image are dropped; the work is at most one image
-//   width or height per segment, whatever its coordinates. A segment with an
-//   end that is not finite draws nothing.
-// The colour is written as it is, opaque, over what was there.
+// It keeps an image at the screen's resolution and has ui/Rasteriser draw
+// into it (the rule is written there), so the picture is the same on every
+// platform and large plots stay fast. The design may be shown zoomed: a twip
+// is then zoom / 15 logical pixels, for the decoration and the curves alike,
+// and the mouse still reports design twips.
 
 #include <QColor>
 #include <QImage>
@@ -68,6 +55,11 @@ public:
     // Removes every drawn segment; the decoration lines stay.
     void clear();
 
+    // Logical pixels per 15 twips of the design (1: as designed). A change
+    // draws the decoration afresh and keeps what is drawn, scaled with it.
+    void setZoom(double zoom);
+    double zoom() const { return zoom_; }
+
     // What the drawing area shows now (without the frame), at device resolution.
     QImage picture() const;
 
@@ -77,7 +69,7 @@ public:
     static float toSingle(double twips);
 
 signals:
-    // The cursor moved over the drawing area; position in twips.
+    // The cursor moved over the drawing area; position in design twips.
     void mouseMoved(double xTwips, double yTwips);
 
 protected:
@@ -97,6 +89,8 @@ private:
     mutable QImage base_;   // white and the decoration lines
     mutable QImage image_;  // base_ with the curves drawn on it
     mutable double ratio_ = 0.0;
+    mutable double drawnZoom_ = 1.0;  // the zoom the images are drawn at
+    double zoom_ = 1.0;
 };
 
 }  // namespace varenko::ui

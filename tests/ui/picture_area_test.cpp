@@ -5,6 +5,7 @@
 #include "ui/PictureArea.h"
 
 #include "core/Fault.h"
+#include "ui/Rasteriser.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,7 +30,7 @@
 namespace varenko::ui {
 namespace {
 
-// The offscreen platform gets a second screen at twice the pixel ratio, so
+// The offscreen platform gets screens at 1.5 and twice the pixel ratio, so
 // that the high-DPI drawing and a move between screens can be tried. It must
 // be in place before the QApplication of ui_test_main starts; the first
 // screen (ratio 1) stays the primary one for every other test.
@@ -54,7 +55,9 @@ const bool twoScreens = [] {
         {"name": "one", "x": 0, "y": 0, "width": 1920, "height": 1080,
          "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
         {"name": "two", "x": 1920, "y": 0, "width": 1920, "height": 1080,
-         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 2}]})");
+         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 2},
+        {"name": "three", "x": 3840, "y": 0, "width": 1920, "height": 1080,
+         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1.5}]})");
     file.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
     return true;
@@ -234,18 +237,20 @@ std::vector<float> randomPolyline(std::mt19937& rng, int points) {
     return xy;
 }
 
-QScreen* doubleRatioScreen() {
+QScreen* screenAtRatio(double ratio) {
     if (!twoScreens) return nullptr;
     for (QScreen* s : QGuiApplication::screens())
-        if (s->devicePixelRatio() == 2.0) return s;
+        if (s->devicePixelRatio() == ratio) return s;
     return nullptr;
 }
+
+QScreen* doubleRatioScreen() { return screenAtRatio(2.0); }
 
 // Random polylines long enough to be drawn in several pieces, on a screen at
 // ratio 1 and (where there is one) at ratio 2.
 TEST(PictureArea, PolylineIsExactlyItsSegments) {
     std::mt19937 rng(20240611);
-    for (QScreen* screen : {QGuiApplication::primaryScreen(), doubleRatioScreen()}) {
+    for (QScreen* screen : {QGuiApplication::primaryScreen(), screenAtRatio(1.5), doubleRatioScreen()}) {
         if (!screen) continue;
         for (int trial = 0; trial < 10; ++trial) {
             const std::vector<float> xy = randomPolyline(rng, 1500);
@@ -507,6 +512,95 @@ TEST(PictureArea, ResizeKeepsTheCurvesWhereTheyWere) {
     area->drawSegment(0, 220, 6000, 220, QColor(255, 0, 0));
     area->resize(innerW + 4, innerH + 4);
     EXPECT_EQ(marked(area->picture(), red), columnsOfRow(0, 99, 14));
+}
+
+// The zoom of the design: the decoration and the curves at twips x zoom / 15
+// logical pixels, lines round(zoom x ratio) device pixels wide, as the
+// rasteriser draws them on a bare buffer of the same size.
+TEST(PictureArea, ZoomDrawsDecorationAndCurvesAtTheZoom) {
+    for (const double ratio : {1.0, 1.5, 2.0}) {
+        QScreen* screen = ratio == 1.0 ? QGuiApplication::primaryScreen() : screenAtRatio(ratio);
+        if (!screen) continue;
+        for (const double zoom : {1.0, 1.5, 1.7, 2.0}) {
+            const int w = int(std::lround(innerW * zoom)), h = int(std::lround(innerH * zoom));
+            auto area = makeArea(w, h, screen);
+            area->setZoom(zoom);
+            addForm1Axes(*area);
+            area->drawSegment(120, 220, 6615, 1500, QColor(255, 0, 0));
+            const QImage picture = area->picture();
+            ASSERT_EQ(area->devicePixelRatioF(), ratio);
+            QImage expected(QSize(int(std::lround(w * ratio)), int(std::lround(h * ratio))), QImage::Format_RGB32);
+            expected.fill(Qt::white);
+            const Rasteriser r(PixelBuffer{reinterpret_cast<std::uint32_t*>(expected.bits()),
+                                           expected.bytesPerLine() / 4, expected.width(), expected.height()},
+                               zoom, ratio);
+            const float line1[] = {120, 3720, 6600, 3720}, line2[] = {120, 120, 120, 3720};
+            const float curve[] = {120, 220, 6615, 1500};
+            r.drawPolyline(line1, 0xFF000000u);
+            r.drawPolyline(line2, 0xFF000000u);
+            r.drawPolyline(curve, red);
+            EXPECT_TRUE(samePicture(picture, expected)) << "zoom " << zoom << ", ratio " << ratio;
+        }
+    }
+}
+
+TEST(PictureArea, ZoomOneChangesNothing) {
+    auto area = makeArea(), untouched = makeArea();
+    for (PictureArea* a : {area.get(), untouched.get()}) {
+        addForm1Axes(*a);
+        a->drawSegment(120, 220, 6615, 1500, QColor(255, 0, 0));
+    }
+    EXPECT_EQ(area->zoom(), 1.0);
+    area->setZoom(1.0);
+    EXPECT_TRUE(samePicture(area->picture(), untouched->picture()));
+}
+
+// As a window zooms its design: the area grows with the zoom, the decoration
+// is drawn afresh at the new zoom and each curve pixel becomes the 2 x 2
+// pixels of its place in the design; back at zoom 1 the picture is as it was.
+TEST(PictureArea, ZoomChangeKeepsTheDrawingScaled) {
+    auto area = makeArea();
+    addForm1Axes(*area);
+    area->drawSegment(120, 220, 6615, 220, QColor(255, 0, 0));
+    area->drawSegment(1500, 0, 1500, 3855, QColor(255, 0, 0));
+    const QImage atOne = area->picture();
+
+    auto fresh = makeArea(2 * innerW, 2 * innerH);
+    fresh->setZoom(2.0);
+    addForm1Axes(*fresh);
+    QImage expected = fresh->picture();
+    for (int r = 0; r < innerH; ++r)
+        for (int c = 0; c < innerW; ++c)
+            if (atOne.pixel(c, r) == red)
+                for (int d = 0; d < 4; ++d) expected.setPixel(2 * c + d % 2, 2 * r + d / 2, red);
+
+    area->resize(2 * innerW + 2 * PictureArea::borderPx, 2 * innerH + 2 * PictureArea::borderPx);
+    area->setZoom(2.0);
+    EXPECT_TRUE(samePicture(area->picture(), expected));
+
+    area->resize(innerW + 2 * PictureArea::borderPx, innerH + 2 * PictureArea::borderPx);
+    area->setZoom(1.0);
+    EXPECT_TRUE(samePicture(area->picture(), atOne));
+}
+
+TEST(PictureArea, MouseReportsDesignTwipsAtAnyZoom) {
+    struct Case {
+        double zoom;
+        double x, y;  // expected twips for the widget position (10.5, 20)
+    };
+    // (8.5, 18) logical pixels inside the frame are 8.5 x 15 / zoom twips.
+    for (const Case c : {Case{1.0, 127.5, 270.0}, Case{1.5, 85.0, 180.0}, Case{2.0, 63.75, 135.0},
+                         Case{1.7, 127.5 / 1.7, 270.0 / 1.7}}) {
+        auto area = makeArea();
+        area->setZoom(c.zoom);
+        QSignalSpy spy(area.get(), &PictureArea::mouseMoved);
+        QMouseEvent move(QEvent::MouseMove, QPointF(10.5, 20), QPointF(10.5, 20), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(area.get(), &move);
+        ASSERT_EQ(spy.count(), 1);
+        EXPECT_DOUBLE_EQ(spy.at(0).at(0).toDouble(), c.x) << "zoom " << c.zoom;
+        EXPECT_DOUBLE_EQ(spy.at(0).at(1).toDouble(), c.y) << "zoom " << c.zoom;
+    }
 }
 
 }  // namespace
