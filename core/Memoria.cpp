@@ -5,6 +5,7 @@
 
 #include "core/Memoria.h"
 
+#include <algorithm>
 #include <limits>
 
 #if defined(__linux__)
@@ -28,12 +29,18 @@ constexpr std::uint64_t illimitata = std::numeric_limits<std::uint64_t>::max();
 
 }  // namespace
 
-// Kept free for the rest of the program and of the machine: a sampling that
-// leaves less than this is refused rather than pushing the system into swap.
+// The rule: a request is granted when it leaves free a margin of
+// min(256 MiB, libera/8), kept for the rest of the program (the pictures, the
+// toolkit) and for the machine. Where memory is plentiful that is 256 MiB, so
+// nothing is granted that would push the machine into swap; where little is
+// free the margin shrinks with it, so any request of up to 7/8 of what is free
+// is granted. A fixed margin refused every request, even N = 1's few bytes,
+// wherever less than the margin was free, and told the user to choose a
+// smaller N, which could never help.
 bool BudgetMemoria::concede(std::uint64_t byte) const {
-    constexpr std::uint64_t margine = 256ull << 20;
     const std::uint64_t l = libera();
-    return l > margine && byte <= l - margine;
+    const std::uint64_t margine = std::min<std::uint64_t>(256ull << 20, l / 8);
+    return byte <= l - margine;
 }
 
 std::uint64_t BudgetPortabile::libera() const { return illimitata; }

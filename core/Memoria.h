@@ -19,8 +19,8 @@ public:
     // the machine going into swap.
     virtual std::uint64_t libera() const = 0;
 
-    // Whether byte more bytes may be taken now. The rule is written where it
-    // is defined.
+    // Whether byte more bytes may be taken now: when they leave at least
+    // min(256 MiB, libera()/8) free (the reason is given where it is defined).
     bool concede(std::uint64_t byte) const;
 };
 

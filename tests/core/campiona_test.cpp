@@ -13,9 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include "core/DueDouble.h"
 #include "core/Linea.h"
 #include "core/ProfiloInDueX.h"
@@ -303,97 +300,6 @@ TEST(CampionaLinea, VettoriRidimensionatiOgniVolta) {
     EXPECT_EQ(I.size(), 12u);
     EXPECT_EQ(V.capacity(), 12u);
     EXPECT_EQ(I.capacity(), 12u);
-}
-
-// The address-space limit of this process lowered to what it uses now plus
-// margine, for as long as the object lives: a real limit the system budget
-// reads and the allocator meets, the same on every machine.
-class SpazioDiIndirizziLimitato {
-public:
-    explicit SpazioDiIndirizziLimitato(std::uint64_t margine) {
-        getrlimit(RLIMIT_AS, &prima_);
-        long pagine = 0;
-        if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(f, "%ld", &pagine) != 1) pagine = 0;
-            std::fclose(f);
-        }
-        rlimit nuovo = prima_;
-        const auto pagina = static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-        nuovo.rlim_cur = static_cast<rlim_t>(pagine) * pagina + margine;
-        attivo_ = pagine > 0 && (prima_.rlim_cur == RLIM_INFINITY || nuovo.rlim_cur < prima_.rlim_cur) &&
-                  setrlimit(RLIMIT_AS, &nuovo) == 0;
-    }
-    ~SpazioDiIndirizziLimitato() {
-        if (attivo_) setrlimit(RLIMIT_AS, &prima_);
-    }
-    bool attivo() const { return attivo_; }
-
-private:
-    rlimit prima_{};
-    bool attivo_ = false;
-};
-
-// Arrays beyond what the budget grants are refused before any of them is
-// asked for: the previous arrays are still there afterwards, and the arrays
-// were never dimensioned.
-void rifiutatiPrima(const BudgetMemoria& budget, double N) {
-    const std::vector<double> prima = {1, 2, 3};
-    std::vector<double> V = prima, I = prima;
-    bool chiamato = false;
-    const OpzioniCampionamento opzioni{.budget = budget, .dimensioned = [&] { chiamato = true; }};
-    EXPECT_EQ(guastoDi([&] { CampionaLinea(resistiva, N, V, I, opzioni); }), FaultKind::OutOfMemory)
-        << "N = " << N;
-    EXPECT_FALSE(chiamato) << N;
-    EXPECT_EQ(V, prima) << N;
-    EXPECT_EQ(I, prima) << N;
-}
-
-// Linux would grant the allocation and kill the process on first touch, so
-// arrays beyond what the machine can give must be refused before any of it
-// is asked for. The machine is made small for the test: its address space is
-// limited to 1 GiB more than this process holds, which the system budget
-// reads, so N = 1e8 (1.6 GB) cannot be given on any machine.
-TEST(CampionaLinea, ArrayCheLaMacchinaNonPuoDareRifiutatiPrima) {
-    const SpazioDiIndirizziLimitato limite(std::uint64_t{1} << 30);
-    ASSERT_TRUE(limite.attivo()) << "the address-space limit could not be lowered";
-    EXPECT_LE(budgetDiSistema().libera(), std::uint64_t{1} << 30);
-    for (double N : {1e8, 2e9}) rifiutatiPrima(budgetDiSistema(), N);
-}
-
-// The same refusal with a budget handed in, whatever the machine has.
-TEST(CampionaLinea, ArrayOltreIlBudgetRifiutatiPrima) {
-    rifiutatiPrima(BudgetFisso(0), 10);
-    rifiutatiPrima(BudgetFisso(1'000'000), 1e6);
-}
-
-// Where the system tells nothing, the allocation itself is the test: under a
-// real limit the allocator refuses 1.6 GB with std::bad_alloc, which becomes
-// the memory fault, and the arrays are left empty.
-TEST(CampionaLinea, BudgetPortabileRifiutaCioCheNonSiPuoAllocare) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer ends the process on a failed allocation instead of throwing "
-                    "std::bad_alloc";
-#endif
-    const SpazioDiIndirizziLimitato limite(std::uint64_t{1} << 30);
-    ASSERT_TRUE(limite.attivo()) << "the address-space limit could not be lowered";
-    std::vector<double> V = {1, 2, 3}, I = {1, 2, 3};
-    bool chiamato = false;
-    EXPECT_EQ(guastoDi([&] {
-                  CampionaLinea(resistiva, 1e8, V, I,
-                                {.budget = BudgetPortabile(), .dimensioned = [&] { chiamato = true; }});
-              }),
-              FaultKind::OutOfMemory);
-    EXPECT_FALSE(chiamato);
-    EXPECT_TRUE(V.empty());
-    EXPECT_TRUE(I.empty());
-}
-
-TEST(CampionaLinea, MemoriaAllocabileEntroLaMemoriaFisica) {
-    const double fisica = static_cast<double>(sysconf(_SC_PHYS_PAGES)) *
-                          static_cast<double>(sysconf(_SC_PAGESIZE));
-    const double libera = static_cast<double>(budgetDiSistema().libera());
-    EXPECT_GT(libera, 0);
-    EXPECT_LT(libera, fisica);
 }
 
 }  // namespace

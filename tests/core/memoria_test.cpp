@@ -1,0 +1,213 @@
+// The memory budget: the rule that grants or refuses the profile arrays,
+// with budgets handed in so that it is the same on every machine; the
+// system's budget under a real address-space limit; and the portable
+// stand-in, whose test is the allocation itself.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "core/Linea.h"
+#include "core/Memoria.h"
+#include "tests/core/core_fixture.h"
+
+namespace varenko {
+namespace {
+
+constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
+
+// The address-space limit of this process lowered to what it uses now plus
+// margine, for as long as the object lives: a real limit the system budget
+// reads and the allocator meets, the same on every machine.
+class SpazioDiIndirizziLimitato {
+public:
+    explicit SpazioDiIndirizziLimitato(std::uint64_t margine) {
+        getrlimit(RLIMIT_AS, &prima_);
+        long pagine = 0;
+        if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pagine) != 1) pagine = 0;
+            std::fclose(f);
+        }
+        rlimit nuovo = prima_;
+        const auto pagina = static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+        nuovo.rlim_cur = static_cast<rlim_t>(pagine) * pagina + margine;
+        attivo_ = pagine > 0 && (prima_.rlim_cur == RLIM_INFINITY || nuovo.rlim_cur < prima_.rlim_cur) &&
+                  setrlimit(RLIMIT_AS, &nuovo) == 0;
+    }
+    ~SpazioDiIndirizziLimitato() {
+        if (attivo_) setrlimit(RLIMIT_AS, &prima_);
+    }
+    bool attivo() const { return attivo_; }
+
+private:
+    rlimit prima_{};
+    bool attivo_ = false;
+};
+
+// Arrays beyond what the budget grants are refused before any of them is
+// asked for: the previous arrays are still there afterwards, and the arrays
+// were never dimensioned.
+void rifiutatiPrima(const BudgetMemoria& budget, double N) {
+    const std::vector<double> prima = {1, 2, 3};
+    std::vector<double> V = prima, I = prima;
+    bool chiamato = false;
+    const OpzioniCampionamento opzioni{.budget = budget, .dimensioned = [&] { chiamato = true; }};
+    EXPECT_EQ(guastoDi([&] { CampionaLinea(resistiva, N, V, I, opzioni); }), FaultKind::OutOfMemory)
+        << "N = " << N;
+    EXPECT_FALSE(chiamato) << N;
+    EXPECT_EQ(V, prima) << N;
+    EXPECT_EQ(I, prima) << N;
+}
+
+// Linux would grant the allocation and kill the process on first touch, so
+// arrays beyond what the machine can give must be refused before any of it
+// is asked for. The machine is made small for the test: its address space is
+// limited to 1 GiB more than this process holds, which the system budget
+// reads, so N = 1e8 (1.6 GB) cannot be given on any machine.
+TEST(CampionaLinea, ArrayCheLaMacchinaNonPuoDareRifiutatiPrima) {
+    const SpazioDiIndirizziLimitato limite(1024 * MiB);
+    ASSERT_TRUE(limite.attivo()) << "the address-space limit could not be lowered";
+    EXPECT_LE(budgetDiSistema().libera(), 1024 * MiB);
+    for (double N : {1e8, 2e9}) rifiutatiPrima(budgetDiSistema(), N);
+}
+
+// The same refusal with a budget handed in, whatever the machine has.
+TEST(CampionaLinea, ArrayOltreIlBudgetRifiutatiPrima) {
+    rifiutatiPrima(BudgetFisso(0), 10);
+    rifiutatiPrima(BudgetFisso(1'000'000), 1e6);
+}
+
+// --- The rule ------------------------------------------------------------------
+
+// Bytes of the two arrays of N + 2 doubles.
+constexpr std::uint64_t array(double N) { return 2 * (static_cast<std::uint64_t>(N) + 2) * 8; }
+
+struct CasoRegola {
+    std::string nome;
+    std::uint64_t libera = 0;  // what the budget says is free [bytes]
+    std::uint64_t byte = 0;    // asked for [bytes]
+    bool concessa = false;
+};
+void PrintTo(const CasoRegola& k, std::ostream* os) { *os << k.nome; }
+
+class Regola : public testing::TestWithParam<CasoRegola> {};
+
+TEST_P(Regola, ConcedeCioCheLasciaIlMargine) {
+    const CasoRegola& k = GetParam();
+    EXPECT_EQ(BudgetFisso(k.libera).concede(k.byte), k.concessa);
+}
+
+// The margin kept free is min(256 MiB, free/8).
+INSTANTIATE_TEST_SUITE_P(
+    Memoria, Regola,
+    testing::Values(
+        // Plenty free: 256 MiB stay free, to the byte.
+        CasoRegola{.nome = "MoltaMemoriaFinoAlMargine", .libera = 8192 * MiB, .byte = 7936 * MiB,
+                   .concessa = true},
+        CasoRegola{.nome = "MoltaMemoriaOltreIlMargine", .libera = 8192 * MiB, .byte = 7936 * MiB + 1},
+        // Little free: an eighth stays free, to the byte.
+        CasoRegola{.nome = "PocaMemoriaFinoAUnOttavo", .libera = 800, .byte = 700, .concessa = true},
+        CasoRegola{.nome = "PocaMemoriaOltreUnOttavo", .libera = 800, .byte = 701},
+        // Where the two margins meet: 2 GiB free, 256 MiB = 2 GiB/8.
+        CasoRegola{.nome = "DoveIMarginiSiIncontrano", .libera = 2048 * MiB, .byte = 1792 * MiB,
+                   .concessa = true},
+        CasoRegola{.nome = "NienteDaChiedere", .byte = 0, .concessa = true},
+        CasoRegola{.nome = "NienteLibero", .byte = 1},
+        // A fixed 256 MiB margin refused every N wherever less than that was free.
+        CasoRegola{.nome = "GuastoVeroNUnoConPocaMemoria", .libera = 4096, .byte = array(1),
+                   .concessa = true},
+        // ... and, under a 700 MB address-space limit, N = 3e7 (458 MiB) against
+        // the 678 MiB that were free.
+        CasoRegola{.nome = "GuastoVeroTrentaMilioniSotto700MB", .libera = 678 * MiB,
+                   .byte = array(3e7), .concessa = true},
+        CasoRegola{.nome = "TrentaMilioniCon700MB", .libera = 700'000'000, .byte = array(3e7),
+                   .concessa = true},
+        CasoRegola{.nome = "UnMiliardoCon700MB", .libera = 700'000'000, .byte = array(1e9)},
+        CasoRegola{.nome = "DueMiliardiCon700MB", .libera = 700'000'000, .byte = array(2e9)},
+        // Where the system tells nothing, everything goes to the allocator.
+        CasoRegola{.nome = "IllimitataConcedeTutto", .libera = std::numeric_limits<std::uint64_t>::max(),
+                   .byte = array(2147483646), .concessa = true}),
+    [](const auto& info) { return info.param.nome; });
+
+// The rule as the sampler meets it, with a budget handed in: small arrays
+// are sampled with little memory, large ones refused before anything changes.
+struct CasoBudget {
+    std::string nome;
+    std::uint64_t libera = 0;
+    double N = 0;
+    bool campionato = false;  // else refused with the memory fault
+};
+void PrintTo(const CasoBudget& k, std::ostream* os) { *os << k.nome; }
+
+class BudgetDelCampionamento : public testing::TestWithParam<CasoBudget> {};
+
+TEST_P(BudgetDelCampionamento, CampionaORifiutaPrima) {
+    const CasoBudget& k = GetParam();
+    const BudgetFisso budget(k.libera);
+    if (!k.campionato) {
+        rifiutatiPrima(budget, k.N);
+        return;
+    }
+    std::vector<double> V, I;
+    ASSERT_EQ(guastoDi([&] { CampionaLinea(resistiva, k.N, V, I, {.budget = budget}); }), std::nullopt);
+    EXPECT_EQ(V.size(), static_cast<std::size_t>(k.N) + 2);
+    EXPECT_EQ(I.size(), static_cast<std::size_t>(k.N) + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Memoria, BudgetDelCampionamento,
+    testing::Values(
+        CasoBudget{.nome = "GuastoVeroNUnoConPocaMemoria", .libera = 4096, .N = 1, .campionato = true},
+        // Under an address-space limit of 250 MB about 100 MB are free.
+        CasoBudget{.nome = "GuastoVeroMilleSotto250MB", .libera = 100 * MiB, .N = 1000,
+                   .campionato = true},
+        CasoBudget{.nome = "UnMiliardoCon700MB", .libera = 700'000'000, .N = 1e9},
+        // 2e9 + 2 samples need 32 GB, beyond a 32-bit byte count.
+        CasoBudget{.nome = "DueMiliardiCon700MB", .libera = 700'000'000, .N = 2e9},
+        // N + 1 beyond 32 bits is refused whatever the budget.
+        CasoBudget{.nome = "MilleMiliardiCon700MB", .libera = 700'000'000, .N = 1e12},
+        CasoBudget{.nome = "MilleMiliardiSenzaLimite",
+                   .libera = std::numeric_limits<std::uint64_t>::max(), .N = 1e12}),
+    [](const auto& info) { return info.param.nome; });
+
+// Where the system tells nothing, the allocation itself is the test: under a
+// real limit of 256 MiB more than this process holds, the allocator refuses
+// the first 800 MB array of N = 1e8 with std::bad_alloc, which becomes the
+// memory fault, and the arrays are left empty.
+TEST(CampionaLinea, BudgetPortabileRifiutaCioCheNonSiPuoAllocare) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the process on a failed allocation instead of throwing "
+                    "std::bad_alloc";
+#endif
+    const SpazioDiIndirizziLimitato limite(256 * MiB);
+    ASSERT_TRUE(limite.attivo()) << "the address-space limit could not be lowered";
+    std::vector<double> V = {1, 2, 3}, I = {1, 2, 3};
+    bool chiamato = false;
+    EXPECT_EQ(guastoDi([&] {
+                  CampionaLinea(resistiva, 1e8, V, I,
+                                {.budget = BudgetPortabile(), .dimensioned = [&] { chiamato = true; }});
+              }),
+              FaultKind::OutOfMemory);
+    EXPECT_FALSE(chiamato);
+    EXPECT_TRUE(V.empty());
+    EXPECT_TRUE(I.empty());
+}
+
+TEST(CampionaLinea, MemoriaAllocabileEntroLaMemoriaFisica) {
+    const double fisica = static_cast<double>(sysconf(_SC_PHYS_PAGES)) *
+                          static_cast<double>(sysconf(_SC_PAGESIZE));
+    const double libera = static_cast<double>(budgetDiSistema().libera());
+    EXPECT_GT(libera, 0);
+    EXPECT_LT(libera, fisica);
+}
+
+}  // namespace
+}  // namespace varenko
