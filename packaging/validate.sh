@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs a validator (desktop-file-validate, appstreamcli validate) and passes
+# only when it reports nothing: hints and infos leave the exit status at 0, so
+# the status alone is not enough.
+#   packaging/validate.sh VALIDATOR [ARGUMENTS...] FILE
+set -uo pipefail
+output=$("$@" 2>&1)
+status=$?
+# appstreamcli closes a clean report with this line alone.
+report=$(printf '%s\n' "$output" | grep -v -x '✔ Validation was successful.' || true)
+printf '%s\n' "$output"
+if [ "$status" -ne 0 ] || [ -n "$report" ]; then
+    echo "validate.sh: the validator reported something (status $status)"
+    exit 1
+fi
