@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of fuzz/ for a bounded time: libFuzzer with
+# AddressSanitizer and UndefinedBehaviorSanitizer, built with clang into
+# build-fuzz/. Installs clang and its runtime libraries when missing.
+#
+#   scripts/fuzz.sh [SECONDS_PER_TARGET [JOBS_PER_TARGET]]   (default 60 and 1)
+#
+# The targets run side by side, each starting from its kept corpus
+# (fuzz/corpus/<target>) and growing its own working corpus in
+# build-fuzz/corpus/<target>; the kept corpus is not changed. A finding stops
+# its target, leaves the input as build-fuzz/findings/<target>/crash-* and
+# makes the script fail. Logs: build-fuzz/logs/<target>.log.
+set -euo pipefail
+shopt -s nullglob
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+seconds=${1:-60}
+jobs=${2:-1}
+
+scripts/setup.sh >/dev/null   # the project's own packages (Qt, GoogleTest) for configuring
+packages=(clang libclang-rt-14-dev)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+targets=(leggi_numero testi_numero leggi_etichetta linea)
+flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer"
+if [ ! -f build-fuzz/CMakeCache.txt ]; then
+    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_CXX_FLAGS="$flags" -DVARENKO_FUZZ=ON >/dev/null
+fi
+cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/%/_fuzzer}"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+root=$PWD
+pids=()
+for t in "${targets[@]}"; do
+    work="build-fuzz/work/$t"
+    rm -rf "$work"
+    mkdir -p "build-fuzz/corpus/$t" "build-fuzz/findings/$t" build-fuzz/logs "$work"
+    parallel=()
+    if ((jobs > 1)); then parallel=(-jobs="$jobs" -workers="$jobs"); fi
+    # Each target in a folder of its own: with -jobs, libFuzzer writes the log
+    # of each worker as fuzz-<n>.log into the current folder.
+    (cd "$work" && exec "$root/build-fuzz/fuzz/${t}_fuzzer" "$root/build-fuzz/corpus/$t" \
+        "$root/fuzz/corpus/$t" -max_total_time="$seconds" "${parallel[@]}" \
+        -artifact_prefix="$root/build-fuzz/findings/$t/" -print_final_stats=1) \
+        >"build-fuzz/logs/$t.log" 2>&1 &
+    pids+=($!)
+done
+status=0
+for i in "${!targets[@]}"; do
+    t=${targets[$i]}
+    if wait "${pids[$i]}"; then r=ok; else r=FINDING; status=1; fi
+    logs=("build-fuzz/logs/$t.log" build-fuzz/work/"$t"/fuzz-*.log)
+    runs=$(awk '/stat::number_of_executed_units/ {s += $2} END {print s + 0}' "${logs[@]}")
+    echo "$t: $r, $runs executions in ${seconds} s x $jobs (logs build-fuzz/logs/$t.log, build-fuzz/work/$t)"
+done
+exit $status
