@@ -16,7 +16,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds=${1:-60}
 jobs=${2:-1}
 
-scripts/setup.sh >/dev/null   # the project's own packages (Qt, GoogleTest) for configuring
+scripts/setup.sh all >/dev/null   # the project's own packages (Qt, GoogleTest) for configuring
 packages=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
@@ -33,7 +33,7 @@ fi
 targets=(leggi_numero testi_numero leggi_etichetta linea)
 flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer"
 if [ ! -f build-fuzz/CMakeCache.txt ]; then
-    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARENKO_BUILD_BENCHMARKS=OFF \
         -DCMAKE_CXX_COMPILER=clang++ \
         -DCMAKE_CXX_FLAGS="$flags" -DVARENKO_FUZZ=ON >/dev/null
 fi
