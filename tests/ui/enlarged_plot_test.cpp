@@ -8,14 +8,14 @@
 #include "form1_fixture.h"
 #include "texts/TestiCampi.h"
 #include "ui/Form2/Form2.h"
-#include "ui/Form2/Form2Layout.h"
 #include "ui/PictureArea.h"
 
 namespace varenko::ui {
 namespace {
 
-// The column of x (wavelengths from the load) on the enlarged plot, with l = 1.
-int column(double x) { return pixel(form2Geometry.curves.left + x * form2Geometry.curves.span); }
+// The column of x (wavelengths from the load) on the enlarged plot, with l = 1:
+// as designed, x = 0 at 120 twips and x = l at 120 + 11775.
+int column(double x) { return pixel(120 + x * 11775); }
 
 class EnlargedPlotTest : public Form1Test {
 protected:

@@ -4,14 +4,14 @@
 
 #include "form1_fixture.h"
 #include "texts/TestiCampi.h"
-#include "ui/Form1/Form1Layout.h"
 #include "ui/PictureArea.h"
 
 namespace varenko::ui {
 namespace {
 
-// The column of x (wavelengths from the load) on the main plot, with l = 1.
-int column(double x) { return pixel(form1Geometry.curves.left + x * form1Geometry.curves.span); }
+// The column of x (wavelengths from the load) on the main plot, with l = 1:
+// as designed, x = 0 at 120 twips and x = l at 120 + 6495.
+int column(double x) { return pixel(120 + x * 6495); }
 
 class ProfilePlotTest : public Form1Test {
 protected:
@@ -95,7 +95,10 @@ TEST_F(ProfilePlotTest, PictureEqualsTheSegmentsDrawnOneByOne) {
     // The same curves, one segment at a time, on an empty plot.
     auto* plot = form->picture();
     plot->clear();
-    const auto& g = form1Geometry.curves;
+    // The design's plot geometry, in twips: origin, span, baseline, heights.
+    const struct {
+        double left, span, baseline, heightV, heightI;
+    } g{120, 6495, 3720, 3500, 3000};
     const double N = 37;
     const auto& V = form->moduliV();
     const auto& I = form->moduliI();
