@@ -25,6 +25,7 @@ test_packages=(
     appstream desktop-file-utils        # validators of the metainfo and the menu entry
     dpkg-dev                            # the package test: cpack's dependency scan
     locales                             # a comma locale compiled for the texts tests
+    qt6-base-private-dev                # the accessibility test turns Qt's platform accessibility on
 )
 case "$what" in
     program) packages=("${program_packages[@]}"); build_options=(-DVARENKO_BUILD_TESTS=OFF -DVARENKO_BUILD_BENCHMARKS=OFF) ;;

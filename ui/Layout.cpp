@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "ui/Accessibility.h"
 #include "ui/PictureArea.h"
 #include "ui/Twips.h"
 #include "ui/WindowIcon.h"
@@ -252,6 +253,7 @@ PictureArea* Controls::picture() const {
 
 Controls buildLayout(QWidget* window, std::span<const Row> rows) {
     loadResources();
+    installLabelAccessibility();
     Controls controls;
     window->setAutoFillBackground(true);
     setColours(window, Black, Grey);

@@ -8,6 +8,7 @@
 #include <array>
 #include <span>
 
+#include "ui/Accessibility.h"
 #include "ui/Layout.h"
 #include "ui/PictureArea.h"
 
@@ -51,12 +52,12 @@ void writeTicks(const Controls& c, const PlotTexts& t) {
 
 void writeMaximumV(const Controls& c, const PlotTexts& t) {
     c.widget(QStringLiteral("Label60"))->show();
-    c.label(QStringLiteral("Label27"))->setText(t.maxV);
+    showText(c.label(QStringLiteral("Label27")), t.maxV);
 }
 
 void writeMaximumI(const Controls& c, const PlotTexts& t) {
     c.widget(QStringLiteral("Label61"))->show();
-    c.label(QStringLiteral("Label18"))->setText(t.maxI);
+    showText(c.label(QStringLiteral("Label18")), t.maxI);
 }
 
 }  // namespace varenko::ui

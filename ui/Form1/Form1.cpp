@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/Fault.h"
+#include "ui/Accessibility.h"
 #include "ui/Form1/Form1Layout.h"
 #include "ui/Form2/Form2.h"
 #include "ui/Form2/Form2Layout.h"
@@ -156,7 +157,7 @@ void Form1::setText(const char* control, const QString& value) {
     if (auto* edit = qobject_cast<QLineEdit*>(w))
         edit->setText(value);
     else
-        qobject_cast<QLabel*>(w)->setText(value);
+        showText(qobject_cast<QLabel*>(w), value);
 }
 
 bool Form1::checkField(const char* control, Campo campo) {

@@ -10,6 +10,7 @@
 
 #include "core/Fault.h"
 #include "texts/TestiCampi.h"
+#include "ui/Accessibility.h"
 #include "ui/Form2/Form2Layout.h"
 #include "ui/Messages.h"
 #include "ui/PictureArea.h"
@@ -108,16 +109,16 @@ void Form2::readOut(double X, double Y, const QString& maximumLabel, double heig
         const double value = (g.baseline - Y) * maximum / height;
         const std::string positionText = TestoFormato(position, FormatoCursore, separator);
         const std::string valueText = TestoFormato(value, FormatoCursore, separator);
-        positionBox->setText(toQString(positionText));
-        valueBox->setText(toQString(valueText));
+        showText(positionBox, toQString(positionText));
+        showText(valueBox, toQString(valueText));
     } catch (const Fault&) {
         // A label that cannot be read back (the empty maximum of the current
         // after an enlarged plot stopped before its current curve) leaves this
         // view without a reading: its boxes are emptied. A message on every
         // mouse move, or a fault ending the program, would leave the user no
         // way to go on.
-        positionBox->clear();
-        valueBox->clear();
+        showText(positionBox, QString());
+        showText(valueBox, QString());
     }
 }
 
