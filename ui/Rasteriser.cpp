@@ -38,11 +38,13 @@ inline int floorSmall(double v) {
 }
 
 struct Solid {
+    static constexpr bool marksEnds = true;
     static constexpr bool on(int) { return true; }
 };
 
 // One logical pixel on, one off, counted from the line's first end.
 struct Dotted {
+    static constexpr bool marksEnds = false;
     int k;
     bool on(int step) const { return (std::abs(step) / k) % 2 == 0; }
 };
@@ -151,13 +153,14 @@ inline void block(const Raster& r, int bx, int by, std::uint32_t colour) {
 
 // A segment from a to b whose range along its major axis holds the centres
 // lo .. hi (clamped): one band of k pixels at each centre inside the image.
+// False, drawing nothing, when an end is not finite.
 template <typename Pattern>
 #if defined(__GNUC__)
 __attribute__((noinline))  // the rare case, kept out of the loop over tiny segments
 #endif
-void longSegment(const Raster& r, double ax, double ay, double bx, double by, bool xMajor,
+bool longSegment(const Raster& r, double ax, double ay, double bx, double by, bool xMajor,
                  int lo, int hi, std::uint32_t colour, Pattern pattern) {
-    if (!(std::isfinite(ax) && std::isfinite(ay) && std::isfinite(bx) && std::isfinite(by))) return;
+    if (!(std::isfinite(ax) && std::isfinite(ay) && std::isfinite(bx) && std::isfinite(by))) return false;
     const double dx = bx - ax, dy = by - ay;
     const Margins m(r);
     if (xMajor) {
@@ -184,6 +187,19 @@ void longSegment(const Raster& r, double ax, double ay, double bx, double by, bo
             for (int xx = std::max(col, 0); xx < end; ++xx) line[xx] = colour;
         }
     }
+    return true;
+}
+
+// The blocks at the two ends of the segment from entry a to entry b, both
+// finite. A point outside the image has pixel -1 and a block outside it.
+inline void ends(const Raster& r, const Chunk& c, std::size_t a, std::size_t b, std::uint32_t colour) {
+    if (r.k == 1) {
+        if (c.pixel[a] >= 0) r.bits[c.pixel[a]] = colour;
+        if (c.pixel[b] >= 0) r.bits[c.pixel[b]] = colour;
+    } else {
+        block(r, c.bx[a], c.by[a], colour);
+        block(r, c.bx[b], c.by[b], colour);
+    }
 }
 
 // The segment from entry b - 1 to entry b of the chunk, by the rule of the
@@ -191,15 +207,14 @@ void longSegment(const Raster& r, double ax, double ay, double bx, double by, bo
 template <typename Pattern>
 inline void segment(const Raster& r, const Chunk& c, std::size_t b, std::uint32_t colour, Pattern pattern) {
     const std::size_t a = b - 1;
-    if (c.lo[b] > c.hi[b]) {
-        if (r.k == 1) {
-            if (c.pixel[a] >= 0) r.bits[c.pixel[a]] = colour;
-        } else {
-            block(r, c.bx[a], c.by[a], colour);
-        }
-        return;
+    // No centre in range: both ends are finite (an end that is not finite
+    // makes both ranges hold a centre).
+    const bool drawn = c.lo[b] > c.hi[b] ||
+                       longSegment(r, c.x[a], c.y[a], c.x[b], c.y[b], c.xMajor[b] != 0, c.lo[b], c.hi[b],
+                                   colour, pattern);
+    if constexpr (Pattern::marksEnds) {
+        if (drawn) ends(r, c, a, b, colour);
     }
-    longSegment(r, c.x[a], c.y[a], c.x[b], c.y[b], c.xMajor[b] != 0, c.lo[b], c.hi[b], colour, pattern);
 }
 
 // The segments between successive points of xy (x0, y0, x1, y1, ...).

@@ -16,13 +16,16 @@
 //   centre lies in its closed x range, the band of rows at the segment's
 //   height there, y0 + (c + 1/2 - x0) * (dy / dx); a y-major segment does the
 //   same by rows.
-// - A segment whose range along its major axis holds no pixel centre marks
-//   the k x k block at its first end (for k = 1, the pixel containing it).
+// - It also marks the k x k block at each of its two ends (for k = 1, the
+//   pixel containing the end). Successive segments of a polyline therefore
+//   share the block of their common point, and a curve has no holes where its
+//   slope passes 45 degrees: each segment's pixels are one 8-connected set
+//   holding both its end blocks.
 // - Pixels outside the picture are dropped; the work is at most one picture
 //   width or height per segment, whatever its coordinates. A segment with an
 //   end that is not finite draws nothing.
-// - A dotted line marks k pixels (one logical pixel) in every 2k along its
-//   major axis, counted from its first end.
+// - A dotted line marks only the bands of its dots: k pixels (one logical
+//   pixel) in every 2k along its major axis, counted from its first end.
 // The colour is written as it is over what was there.
 
 #include <cstddef>

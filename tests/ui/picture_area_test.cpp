@@ -132,39 +132,43 @@ struct SegmentCase {
 // Pixel centres lie at c + 1/2 pixels, 7.5 twips into each pixel of 15.
 const SegmentCase segmentCases[] = {
     // y = 220 twips is 14.67 px: row 14; x from 8 px to 441 px takes the
-    // columns whose centres lie in [8, 441].
-    {"HorizontalAtY220CoversRow14", 120, 220, 6615, 220, [] { return columnsOfRow(8, 440, 14); }},
-    {"HorizontalRightToLeftSamePixels", 6615, 220, 120, 220, [] { return columnsOfRow(8, 440, 14); }},
-    // Form1's y axis: column 8, row centres in [8, 248].
-    {"VerticalAxis", 120, 120, 120, 3720, [] { return rowsOfColumn(8, 247, 8); }},
+    // columns whose centres lie in [8, 441] and the pixels of the two ends,
+    // columns 8 and 441.
+    {"HorizontalAtY220CoversRow14", 120, 220, 6615, 220, [] { return columnsOfRow(8, 441, 14); }},
+    {"HorizontalRightToLeftSamePixels", 6615, 220, 120, 220, [] { return columnsOfRow(8, 441, 14); }},
+    // Form1's y axis: column 8, row centres in [8, 248], and its ends' rows 8 and 248.
+    {"VerticalAxis", 120, 120, 120, 3720, [] { return rowsOfColumn(8, 248, 8); }},
+    // 0 to 10 px: the centres of columns 0 to 9, and the end pixel (10, 10).
     {"Diagonal45", 0, 0, 150, 150,
      [] {
          Pixels p;
-         for (int c = 0; c < 10; ++c) p.emplace(c, c);
+         for (int c = 0; c <= 10; ++c) p.emplace(c, c);
          return p;
      }},
-    // y = x/2: at the centre c + 1/2 the segment is at (c + 1/2)/2, row c/2.
+    // y = x/2: at the centre c + 1/2 the segment is at (c + 1/2)/2, row c/2;
+    // the end (20, 10) px is a pixel of its own.
     {"ShallowSlopeOneHalf", 0, 0, 300, 150,
      [] {
-         Pixels p;
+         Pixels p{{20, 10}};
          for (int c = 0; c < 20; ++c) p.emplace(c, c / 2);
          return p;
      }},
     {"SteepSlopeTwo", 0, 0, 150, 300,
      [] {
-         Pixels p;
+         Pixels p{{10, 20}};
          for (int r = 0; r < 20; ++r) p.emplace(r / 2, r);
          return p;
      }},
-    // 6.67 to 7 px: no centre (6.5, 7.5) in between.
-    {"TinyInsideOnePixel", 100, 100, 105, 103, [] { return Pixels{{6, 6}}; }},
+    // 6.67 to 6.93 px: no centre (6.5, 7.5) in between, both ends in pixel 6.
+    {"TinyInsideOnePixel", 100, 100, 104, 103, [] { return Pixels{{6, 6}}; }},
     // 7.87 to 8.13 px crosses the edge between columns 7 and 8 but no centre:
-    // the pixel of the first end, column 7.
-    {"TinyAcrossAnEdgeMarksItsFirstEnd", 118, 100, 122, 100, [] { return Pixels{{7, 6}}; }},
-    {"TinyAcrossAnEdgeBackwards", 122, 100, 118, 100, [] { return Pixels{{8, 6}}; }},
+    // the pixels of its two ends.
+    {"TinyAcrossAnEdgeMarksBothEnds", 118, 100, 122, 100, [] { return Pixels{{7, 6}, {8, 6}}; }},
+    {"TinyAcrossAnEdgeBackwards", 122, 100, 118, 100, [] { return Pixels{{7, 6}, {8, 6}}; }},
     {"ZeroLength", 200, 200, 200, 200, [] { return Pixels{{13, 13}}; }},
-    // x from -100 to 100 px: the columns 0 to 99 whose centres are inside.
-    {"ClippedAtTheLeftEdge", -1500, 220, 1500, 220, [] { return columnsOfRow(0, 99, 14); }},
+    // x from -100 to 100 px: the columns 0 to 99 whose centres are inside,
+    // and the pixel of the right end, column 100.
+    {"ClippedAtTheLeftEdge", -1500, 220, 1500, 220, [] { return columnsOfRow(0, 100, 14); }},
     {"LeftOfTheAreaDrawsNothing", -300, 220, -15, 220, [] { return Pixels{}; }},
     {"BelowTheAreaDrawsNothing", 0, 5000, 1000, 5000, [] { return Pixels{}; }},
     {"TinyJustOutsideDrawsNothing", -1, 100, -2, 100, [] { return Pixels{}; }},
@@ -286,9 +290,10 @@ TEST(PictureArea, DecorationLinesAreNamedChildrenDrawnByTheRule) {
     EXPECT_EQ(line1->from(), QPoint(120, 3720));
     EXPECT_EQ(line1->to(), QPoint(6600, 3720));
     ASSERT_NE(area->findChild<DecorationLine*>("Line2"), nullptr);
-    // x axis: row 248, columns 8 .. 439; y axis: column 8, rows 8 .. 247.
-    Pixels axes = columnsOfRow(8, 439, 248);
-    axes.merge(rowsOfColumn(8, 247, 8));
+    // x axis: row 248, columns 8 .. 440 (the centres up to 439.5 and the end
+    // at 440 px); y axis: column 8, rows 8 .. 248.
+    Pixels axes = columnsOfRow(8, 440, 248);
+    axes.merge(rowsOfColumn(8, 248, 8));
     EXPECT_EQ(marked(area->picture(), 0xFF000000u), axes);
 }
 
@@ -330,7 +335,7 @@ TEST(PictureArea, APictureTakenEarlierDoesNotChangeWithLaterDrawing) {
     const QImage before = area->picture();
     area->clear();
     area->drawSegment(0, 720, 1500, 720, QColor(255, 0, 0));
-    EXPECT_EQ(marked(before, red), columnsOfRow(0, 99, 14));
+    EXPECT_EQ(marked(before, red), columnsOfRow(0, 100, 14));
 }
 
 // The drawing area as the screen shows it: the widget rendered through its
@@ -453,12 +458,14 @@ TEST(PictureArea, HighDpiDrawsOneLogicalPixelAtDeviceResolution) {
     const QImage picture = area->picture();
     ASSERT_EQ(picture.size(), QSize(2 * innerW, 2 * innerH));
     // y = 29.33 device px; the band of two starts at floor(29.33 - 1/2) = 28.
-    // x from 16 to 882: the columns whose centres lie in between.
-    Pixels band = columnsOfRow(16, 881, 28);
-    band.merge(columnsOfRow(16, 881, 29));
+    // x from 16 to 882: the columns whose centres lie in between, 16 .. 881,
+    // and the blocks at the ends, from floor(16 - 1/2) = 15 and floor(881.5).
+    Pixels band = columnsOfRow(15, 882, 28);
+    band.merge(columnsOfRow(15, 882, 29));
     EXPECT_EQ(marked(picture, red), band);
-    // 1.8 to 1.93 px logical is 3.6 to 3.87 device px: no centre, the 2 x 2
-    // block from floor(3.6 - 1/2) = 3 across and floor(3.2 - 1/2) = 2 down.
+    // 1.8 to 1.93 px logical is 3.6 to 3.87 device px: no centre; both ends
+    // have the 2 x 2 block from floor(3.6 - 1/2) = 3 across and
+    // floor(3.2 - 1/2) = 2 down.
     area->clear();
     area->drawSegment(27, 24, 29, 24, QColor(255, 0, 0));
     EXPECT_EQ(marked(area->picture(), red), (Pixels{{3, 2}, {4, 2}, {3, 3}, {4, 3}}));
