@@ -2,7 +2,8 @@
 // written out here row by row: place and size, text, text colour,
 // background, border, alignment, font and visibility at load. The rows are
 // the design's twips, turned into pixels by the design's 15 twips a pixel
-// (zoom 1, device ratio 1), not by the program's conversion.
+// (zoom 1, device ratio 1), not by the program's conversion. The lines of
+// the plot's grid and of the legend are read from the pixels.
 #include <QAbstractButton>
 #include <QImage>
 #include <QLabel>
@@ -212,6 +213,64 @@ TEST_F(Form2LayoutGuardTest, CoveredControlsLieUnderThePlotWhereDesigned) {
     for (const QPoint p : {QPoint(pixels(12120), pixels(8520)), QPoint(pixels(12120), pixels(8640))}) {
         EXPECT_TRUE(line4->geometry().contains(p));
         EXPECT_EQ(form->childAt(p), widget("Picture1"));
+    }
+}
+
+// The sixteen lines of the plot's grid, read from its pixels: each in its
+// colour from one designed end to the other, solid or dotted, and in none
+// of the pixels just beyond its ends.
+TEST_F(Form2LayoutGuardTest, GridLinesShowWhereDesigned) {
+    const QRgb paleGreen = qRgb(192, 255, 192), pink = qRgb(255, 192, 255);
+    const struct {
+        const char* name;
+        int x0, y0, x1, y1;  // twips of the plot area
+        QRgb colour;
+        bool dotted;
+    } grid[] = {
+        {"Line1", 120, 7680, 11880, 7680, K, false},  {"Line2", 120, 7680, 120, 120, K, false},
+        {"Line6", 3060, 7560, 3060, 7800, K, false},  {"Line3", 6000, 7560, 6000, 7800, K, false},
+        {"Line7", 8940, 7590, 8940, 7830, K, false},  {"Line5", 11880, 7560, 11880, 7800, K, false},
+        {"Line11", 30, 5820, 210, 5820, K, false},    {"Line9", 60, 3930, 240, 3930, K, false},
+        {"Line10", 30, 2070, 210, 2070, K, false},    {"Line8", 30, 180, 210, 180, K, false},
+        {"Line16", 30, 5940, 180, 5940, Rd, false},   {"Line15", 60, 4170, 210, 4170, Rd, false},
+        {"Line14", 60, 2430, 210, 2430, Rd, false},   {"Line12", 60, 660, 210, 660, Rd, false},
+        {"Line13", 480, 180, 11820, 180, paleGreen, true},
+        {"Line17", 420, 660, 11940, 660, pink, true},
+    };
+    const QImage image = form->picture()->picture();
+    for (const auto& line : grid) {
+        SCOPED_TRACE(line.name);
+        const bool horizontal = line.y0 == line.y1;
+        const int a = pixels(horizontal ? std::min(line.x0, line.x1) : std::min(line.y0, line.y1));
+        const int b = pixels(horizontal ? std::max(line.x0, line.x1) : std::max(line.y0, line.y1));
+        const int across = pixels(horizontal ? line.y0 : line.x0);
+        // Beyond the drawing area (the ticks under the x axis reach past
+        // its bottom edge) nothing shows: white.
+        auto at = [&](int along) {
+            const QPoint p = horizontal ? QPoint(along, across) : QPoint(across, along);
+            return image.rect().contains(p) ? image.pixel(p) : qRgb(255, 255, 255);
+        };
+        // The ends lie on pixel edges: pixel a is the first the line covers
+        // and b - 1 the last whole one; b itself is the pixel holding the
+        // end, which the drawing may or may not mark.
+        EXPECT_NE(at(a - 1), line.colour) << "before its first end";
+        EXPECT_NE(at(b + 1), line.colour) << "past its last end";
+        EXPECT_EQ(at(a), line.colour) << "at its first end";
+        if (line.dotted) {
+            int on = 0, last = a;
+            for (int v = a; v < b; ++v) {
+                if (at(v) != line.colour) continue;
+                ++on;
+                last = v;
+            }
+            EXPECT_NEAR(double(on) / (b - a), 0.5, 0.01) << "one pixel on, one off";
+            EXPECT_GE(last, b - 2) << "dotted up to its last end";
+        } else {
+            EXPECT_EQ(at((a + b) / 2), line.colour) << "in the middle";
+            if (b - 1 < (horizontal ? image.width() : image.height())) {
+                EXPECT_EQ(at(b - 1), line.colour) << "at its last end";
+            }
+        }
     }
 }
 
