@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Makes the pictures of both windows that the README shows, docs/form1.png
+# and docs/form2.png, from the program as it is built now: under Xvfb with
+# openbox (so the enlarged view opens maximised, as on a desktop), driven
+# from the keyboard as a user drives it. Run it again after a change of the
+# windows' look. It installs what it needs to drive the program (Xvfb,
+# openbox, xdotool, ImageMagick) itself; these are not program dependencies.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+tools=(xvfb xauth openbox xdotool imagemagick)
+missing=()
+for p in "${tools[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    echo "screenshots: installing ${missing[*]}"
+    $sudo apt-get update -q >/dev/null
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+fi
+scripts/setup.sh program
+
+# Inside the X server: a window manager, the program, then the keys a user
+# presses. Focus starts on Text1; thirteen tabs reach "Calcola |V(x)| e |I(x)|",
+# the next two the profile plot and the enlarged plot.
+drive() {
+    set -euo pipefail
+    openbox >/dev/null 2>&1 &
+    sleep 1
+    LC_ALL=C.UTF-8 build/ui/varenko &
+    local program=$!
+    local form1
+    for _ in $(seq 50); do
+        form1=$(xdotool search --name '^tensioni e correnti in una linea in alta frequenza$' 2>/dev/null | head -1) && [ -n "$form1" ] && break
+        sleep 0.2
+    done
+    [ -n "$form1" ] || { echo "screenshots: the main window did not open" >&2; exit 1; }
+    sleep 1
+    xdotool windowactivate --sync "$form1"
+    xdotool key --delay 100 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab space  # the point calculation
+    sleep 0.5
+    xdotool key --delay 200 Tab space                                         # the profile plot
+    sleep 1
+    import -window "$form1" docs/form1.png
+    xdotool key --delay 200 Tab space                                         # the enlarged plot
+    local form2
+    for _ in $(seq 50); do
+        form2=$(xdotool search --name '^Grafico ingrandito' 2>/dev/null | head -1) && [ -n "$form2" ] && break
+        sleep 0.2
+    done
+    [ -n "$form2" ] || { echo "screenshots: the enlarged view did not open" >&2; exit 1; }
+    sleep 1
+    # The cursor over the plot, a third of the way along the line, for the readout.
+    eval "$(xdotool getwindowgeometry --shell "$form2")"
+    xdotool mousemove --window "$form2" $((WIDTH / 3)) $((HEIGHT / 2))
+    sleep 1
+    import -window "$form2" docs/form2.png
+    kill "$program"
+}
+xvfb-run -a -s "-screen 0 1920x1080x24" bash -c "$(declare -f drive); drive"
+echo "screenshots: wrote docs/form1.png ($(identify -format '%wx%h' docs/form1.png)) and docs/form2.png ($(identify -format '%wx%h' docs/form2.png))"
