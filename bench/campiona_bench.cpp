@@ -1,10 +1,13 @@
 // Time of CampionaLinea per sample, re-dimensioning of the two arrays
 // included, at the default N and at the large N a user may type. The
 // "per_sample" column is the time of one sample (SI prefix, e.g. "27.1ns").
+// Times are wall-clock (the sampling runs on several threads).
 //
 // CampionaLinea is the plot command sampling the same N again (the arrays keep
 // their storage); CampionaLineaPrimaVolta is a new N each time (fresh arrays,
-// whose pages the kernel hands over and zeroes).
+// whose pages the kernel hands over and zeroes). Both run on every core, as
+// the program does. CampionaLineaSuThread/N/T is the first on T threads, for
+// the speed-up against T = 1; T = 0 is every core.
 
 #include <benchmark/benchmark.h>
 
@@ -25,16 +28,22 @@ void perCampione(benchmark::State& state) {
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void CampionaLinea(benchmark::State& state) {
+void campiona(benchmark::State& state, unsigned thread) {
     const auto N = static_cast<double>(state.range(0));
     std::vector<double> ModuliV, ModuliI;
+    const varenko::OpzioniCampionamento opzioni{.budget = varenko::budgetDiSistema(), .thread = thread};
     for (auto _ : state) {
-        const varenko::Massimi m =
-            varenko::CampionaLinea(linea, N, ModuliV, ModuliI, {.budget = varenko::budgetDiSistema()});
+        const varenko::Massimi m = varenko::CampionaLinea(linea, N, ModuliV, ModuliI, opzioni);
         benchmark::DoNotOptimize(m);
         benchmark::ClobberMemory();
     }
     perCampione(state);
+}
+
+void CampionaLinea(benchmark::State& state) { campiona(state, 0); }
+
+void CampionaLineaSuThread(benchmark::State& state) {
+    campiona(state, static_cast<unsigned>(state.range(1)));
 }
 
 void CampionaLineaPrimaVolta(benchmark::State& state) {
@@ -49,11 +58,22 @@ void CampionaLineaPrimaVolta(benchmark::State& state) {
     perCampione(state);
 }
 
-BENCHMARK(CampionaLinea)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CampionaLinea)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(CampionaLineaPrimaVolta)
     ->Arg(1000)
     ->Arg(1000000)
     ->Arg(10000000)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(CampionaLineaSuThread)
+    ->ArgsProduct({{1000000, 10000000}, {1, 2, 4, 8, 0}})
+    ->ArgNames({"N", "thread"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -1,11 +1,20 @@
+// The line arithmetic: the complex helpers, the point solution, and the
+// profile sampler with its blocks on several threads.
+
 #include "core/Linea.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "core/ProfiloInDueX.h"
+#include "core/SommaRipetuta.h"
 
 namespace varenko {
 
@@ -40,13 +49,46 @@ void ondeAlCarico(double ReZl, double ImZl, double Zo, double bl, double Vinr, d
     prodottocomplessi(Gr, Gi, Fr, Fi, Rr, Ri);
 }
 
+// Runs lavoro(k) for k = 0 ... blocchi - 1 on up to `thread` threads, the
+// calling one among them; each k is taken once, in increasing order. No
+// thread is started for a single block. Threads the system will not start
+// are done without: the calling thread takes what the others do not.
+// lavoro must not throw.
+template <class Lavoro>
+void perBlocchi(unsigned thread, std::size_t blocchi, const Lavoro& lavoro) {
+    std::atomic<std::size_t> prossimo{0};
+    auto lavora = [&] {
+        for (std::size_t k; (k = prossimo.fetch_add(1, std::memory_order_relaxed)) < blocchi;) lavoro(k);
+    };
+    if (blocchi == 0) return;
+    const std::size_t altri = std::min<std::size_t>(std::max(thread, 1u), blocchi) - 1;
+    std::vector<std::jthread> aiuti;
+    try {
+        aiuti.reserve(altri);
+        while (aiuti.size() < altri) aiuti.emplace_back(lavora);
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    lavora();
+}  // the others are joined here
+
+// n zeros from v, written on up to `thread` threads in blocks of 2 MiB.
+void azzera(double* v, std::size_t n, unsigned thread) {
+    constexpr std::size_t blocco = std::size_t{1} << 18;
+    perBlocchi(thread, (n + blocco - 1) / blocco, [&](std::size_t k) {
+        const std::size_t inizio = k * blocco;
+        std::fill(v + inizio, v + std::min(n, inizio + blocco), 0.0);
+    });
+}
+
 // v re-dimensioned to n zeros. Storage of exactly n elements (the same N
-// sampled again) is kept, which spares the kernel handing over and zeroing
-// fresh pages; any other is released before the new one is taken, so the
-// old and the new arrays are never held together.
-void dimensiona(std::vector<double>& v, std::size_t n) {
+// sampled again) is kept and zeroed on `thread` threads, which spares the
+// kernel handing over and zeroing fresh pages; any other is released before
+// the new one is taken, so the old and the new arrays are never held together.
+void dimensiona(std::vector<double>& v, std::size_t n, unsigned thread) {
     if (v.capacity() == n) {
-        v.assign(n, 0.0);
+        v.resize(n);
+        azzera(v.data(), n, thread);
         return;
     }
     std::vector<double>().swap(v);
@@ -54,6 +96,137 @@ void dimensiona(std::vector<double>& v, std::size_t n) {
     consigliaPagineGrandi(v.data(), n * sizeof(double));
     v.resize(n);
 }
+
+// The samples of one block, [k C, (k + 1) C) with C samples per block.
+struct Blocco {
+    Massimi massimi{0, 0};    // of the block's samples
+    bool campionato = false;  // its samples were written, maybe not all of them
+};
+
+// Samples blocks of the profile on several threads with the bits and the
+// partial profile of a sampling in order:
+// - x is built by the same additions: a block finds its first x as k C
+//   additions of s from 0 (sommaRipetuta, exact and quick), then adds s once
+//   per sample, as the sampling in order does;
+// - the maxima are taken with >= per block and then over the blocks in
+//   order, which is a pass over the arrays in order;
+// - a fault records the sample where it happened; blocks from the first fault
+//   on are not begun, and esito() clears what later blocks wrote, so the
+//   arrays hold the samples before the first fault and zeros from it on.
+class Campionatore {
+public:
+    Campionatore(const OndeProfilo& onde, double s, std::vector<double>& V, std::vector<double>& I,
+                 std::vector<Blocco>& blocchi, std::size_t perBlocco, const std::stop_token& stop)
+        : onde_(onde), s_(s), V_(V.data()), I_(I.data()), campioni_(V.size()), blocchi_(blocchi),
+          perBlocco_(perBlocco), stop_(stop), primoGuasto_(campioni_) {}
+
+    void campiona(std::size_t k) noexcept {
+        if (abbandona(k)) return;
+        const std::size_t inizio = k * perBlocco_;
+        const std::size_t fine = std::min(campioni_, inizio + perBlocco_);
+        blocchi_[k].campionato = true;
+        std::size_t i = inizio;
+        try {
+            blocchi_[k].massimi = campionaDa(i, fine, sommaRipetuta(0, s_, inizio));
+        } catch (const Fault& f) {
+            const std::lock_guard<std::mutex> chiave(guasto_);
+            if (i < primoGuasto_.load(std::memory_order_relaxed)) {
+                primoGuasto_.store(i, std::memory_order_relaxed);
+                tipoGuasto_ = f.kind();
+            }
+        }
+    }
+
+    // After every block: the maxima, or the first fault in sample order, or
+    // CampionamentoAnnullato.
+    Massimi esito() {
+        if (annullato_) throw CampionamentoAnnullato();
+        const std::size_t f = primoGuasto_;
+        if (f < campioni_) {
+            for (std::size_t k = 0; k < blocchi_.size(); ++k) {
+                if (!blocchi_[k].campionato) continue;
+                const std::size_t da = std::max(f, k * perBlocco_);
+                const std::size_t a = std::min(campioni_, (k + 1) * perBlocco_);
+                if (da >= a) continue;
+                std::fill(V_ + da, V_ + a, 0.0);
+                std::fill(I_ + da, I_ + a, 0.0);
+            }
+            throw Fault(tipoGuasto_);
+        }
+        // 4.-5. >= from element 0 moves a tie to the later element; moduli are
+        // >= +0, so starting from 0 is starting from element 0.
+        Massimi m{0, 0};
+        for (const Blocco& b : blocchi_) {
+            if (b.massimi.Vmax >= m.Vmax) m.Vmax = b.massimi.Vmax;
+            if (b.massimi.Imax >= m.Imax) m.Imax = b.massimi.Imax;
+        }
+        return m;
+    }
+
+private:
+    // Block k is not begun when it starts at or after the first fault (none
+    // of it would be kept), or when the sampling is cancelled.
+    bool abbandona(std::size_t k) {
+        if (k * perBlocco_ >= primoGuasto_.load(std::memory_order_relaxed)) return true;
+        if (!stop_.stop_requested()) return false;
+        annullato_.store(true, std::memory_order_relaxed);
+        return true;
+    }
+
+    // Samples i ... fine - 1 from x at sample i, and their maxima; i is the
+    // sample being taken when a Fault leaves.
+    Massimi campionaDa(std::size_t& i, std::size_t fine, double x) const {
+        constexpr double pi = PiProfilo;
+        Massimi m{0, 0};
+        // Sample i at bX, with the checks of vdixeidix in its order: the
+        // point, |V|, |I|. As vdixeidix returns nothing when it faults, a
+        // fault leaves sample i and the later ones unwritten.
+        auto registra = [&](double bX, double Vx, double Ix) {
+            finite(bX);
+            finite(Vx);
+            finite(Ix);
+            V_[i] = Vx;
+            I_[i] = Ix;
+            if (Vx >= m.Vmax) m.Vmax = Vx;
+            if (Ix >= m.Imax) m.Imax = Ix;
+            ++i;
+        };
+        while (i + 1 < fine) {
+            const double b0 = x * (pi * 2);
+            x = x + s_;
+            const double b1 = x * (pi * 2);
+            x = x + s_;
+            // A non-finite b gives NaN here and is refused by registra.
+            const double c0 = std::cos(b0), s0 = std::sin(b0);
+            const double c1 = std::cos(b1), s1 = std::sin(b1);
+            DueDouble Vx, Ix;
+            moduliInDueX(onde_, DueDouble{c0, c1}, DueDouble{s0, s1}, Vx, Ix);
+            registra(b0, Vx[0], Ix[0]);
+            registra(b1, Vx[1], Ix[1]);
+        }
+        if (i < fine) {
+            const double b = x * (pi * 2);
+            const double c = std::cos(b), sn = std::sin(b);
+            DueDouble Vx, Ix;
+            moduliInDueX(onde_, DueDouble{c, c}, DueDouble{sn, sn}, Vx, Ix);
+            registra(b, Vx[0], Ix[0]);
+        }
+        return m;
+    }
+
+    const OndeProfilo onde_;
+    const double s_;
+    double* const V_;
+    double* const I_;
+    const std::size_t campioni_;
+    std::vector<Blocco>& blocchi_;
+    const std::size_t perBlocco_;
+    const std::stop_token& stop_;
+    std::atomic<std::size_t> primoGuasto_;
+    std::mutex guasto_;
+    FaultKind tipoGuasto_{};
+    std::atomic<bool> annullato_{false};
+};
 
 }  // namespace
 
@@ -179,8 +352,6 @@ void vdixeidix(double ReZl, double ImZl, double ReZs, double ImZs, double Vs, do
 
 Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& ModuliV,
                       std::vector<double>& ModuliI, const OpzioniCampionamento& opzioni) {
-    constexpr double pi = PiProfilo;
-
     // 1. Step [wavelengths]; N = 0 is refused here, before anything changes.
     const double s = quotient(linea.l, N);
 
@@ -193,6 +364,10 @@ Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& Mod
     if (ultimo < 0) throw Fault(FaultKind::OutOfRange);
     const auto campioni = static_cast<std::size_t>(ultimo) + 1;
 
+    const unsigned thread =
+        opzioni.thread != 0 ? opzioni.thread : std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t perBlocco = std::max<std::size_t>(opzioni.campioniPerBlocco, 1);
+
     // 2. Re-dimension both arrays. Arrays the budget does not grant are
     // refused here, before any of them is asked for, counting what the old
     // arrays free.
@@ -201,9 +376,15 @@ Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& Mod
         static_cast<std::uint64_t>(ModuliV.capacity() + ModuliI.capacity()) * sizeof(double);
     if (richiesti > posseduti && !opzioni.budget.concede(richiesti - posseduti))
         throw Fault(FaultKind::OutOfMemory);
+    std::vector<Blocco> blocchi;
     try {
-        dimensiona(ModuliV, campioni);
-        dimensiona(ModuliI, campioni);
+        blocchi.resize((campioni - 1) / perBlocco + 1);
+    } catch (const std::bad_alloc&) {
+        throw Fault(FaultKind::OutOfMemory);
+    }
+    try {
+        dimensiona(ModuliV, campioni, thread);
+        dimensiona(ModuliI, campioni, thread);
     } catch (const std::bad_alloc&) {
         std::vector<double>().swap(ModuliV);
         std::vector<double>().swap(ModuliI);
@@ -217,48 +398,9 @@ Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& Mod
     // of the first sample).
     const OndeProfilo onde =
         ondeProfilo(linea.ReZl, linea.ImZl, linea.ReZs, linea.ImZs, linea.Vs, linea.l, linea.Zo);
-    double* const V = ModuliV.data();
-    double* const I = ModuliI.data();
-    // 4.-5. The maxima, found as the samples come: >= from element 0 moves a
-    // tie to the later element exactly as a pass over the arrays would, and
-    // no sample is NaN. Moduli are >= +0, so starting from 0 is starting from
-    // element 0.
-    Massimi m{0, 0};
-    // Sample i at bX, with the checks of vdixeidix in its order: the point,
-    // |V|, |I|. As vdixeidix returns nothing when it faults, a fault leaves
-    // sample i and the later ones unwritten.
-    auto registra = [&](std::size_t i, double bX, double Vx, double Ix) {
-        finite(bX);
-        finite(Vx);
-        finite(Ix);
-        V[i] = Vx;
-        I[i] = Ix;
-        if (Vx >= m.Vmax) m.Vmax = Vx;
-        if (Ix >= m.Imax) m.Imax = Ix;
-    };
-    double x = 0;
-    std::size_t i = 0;
-    for (; i + 1 < campioni; i += 2) {
-        const double b0 = x * (pi * 2);
-        x = x + s;
-        const double b1 = x * (pi * 2);
-        x = x + s;
-        // A non-finite b gives NaN here and is refused by registra.
-        const double c0 = std::cos(b0), s0 = std::sin(b0);
-        const double c1 = std::cos(b1), s1 = std::sin(b1);
-        DueDouble Vx, Ix;
-        moduliInDueX(onde, DueDouble{c0, c1}, DueDouble{s0, s1}, Vx, Ix);
-        registra(i, b0, Vx[0], Ix[0]);
-        registra(i + 1, b1, Vx[1], Ix[1]);
-    }
-    if (i < campioni) {
-        const double b = x * (pi * 2);
-        const double c = std::cos(b), sn = std::sin(b);
-        DueDouble Vx, Ix;
-        moduliInDueX(onde, DueDouble{c, c}, DueDouble{sn, sn}, Vx, Ix);
-        registra(i, b, Vx[0], Ix[0]);
-    }
-    return m;
+    Campionatore campionatore(onde, s, ModuliV, ModuliI, blocchi, perBlocco, opzioni.stop);
+    perBlocchi(thread, blocchi.size(), [&](std::size_t k) { campionatore.campiona(k); });
+    return campionatore.esito();
 }
 
 }  // namespace varenko

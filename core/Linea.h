@@ -7,7 +7,10 @@
 // Every function here either returns finite doubles or throws varenko::Fault
 // (core/Fault.h) at the step that met a zero divisor or a non-finite value.
 
+#include <cstddef>
+#include <exception>
 #include <functional>
+#include <stop_token>
 #include <vector>
 
 #include "core/Fault.h"
@@ -69,21 +72,47 @@ struct Massimi {
 struct OpzioniCampionamento {
     // The memory the two arrays may take; the program passes budgetDiSistema().
     const BudgetMemoria& budget;
-    // Called after the arrays are dimensioned and before the first sample.
+    // Threads that sample, the calling one among them; 0 takes
+    // std::thread::hardware_concurrency(). A profile of one block is sampled
+    // on the calling thread alone, with no thread started.
+    unsigned thread = 0;
+    // Checked before each block is begun (and while a thread waits for one);
+    // once a stop is requested the sampling ends with CampionamentoAnnullato.
+    std::stop_token stop = {};
+    // Called on the calling thread after the arrays are dimensioned and
+    // before the first sample.
     std::function<void()> dimensioned = {};
+    // Samples per block: the unit of work of a thread and the interval at
+    // which a stop is seen (16384 samples take about half a millisecond).
+    // Tests make it small to put block borders where they want them.
+    std::size_t campioniPerBlocco = 16384;
+};
+
+// The end of a sampling cancelled through OpzioniCampionamento::stop. It is
+// not a Fault: nothing went wrong and no message is due. The arrays are then
+// dimensioned but hold some of the samples and zeros elsewhere, a profile that
+// is neither the old nor the new one, to be discarded by the caller.
+class CampionamentoAnnullato : public std::exception {
+public:
+    const char* what() const noexcept override { return "sampling cancelled"; }
 };
 
 // Samples the line at x = 0, s, s+s, ... (s = l/N, by repeated addition) for
 // i = 0 ... N+1, N+1 rounded to a 32-bit integer, into ModuliV and ModuliI,
-// which are re-dimensioned to N + 2 elements first.
+// which are re-dimensioned to N + 2 elements first, and returns their maxima.
 // Faults: N = 0 (DivisionByZero, before anything changes); N + 1 beyond 32
-// bits or arrays the budget does not grant (OutOfMemory, before sampling); N + 1
-// rounding to a negative index (OutOfRange, before sampling); these leave the
-// arrays as they were and do not call dimensioned, except an allocation the
-// budget let through that still fails (OutOfMemory too), which leaves
-// both arrays empty. Any fault of a sample stops
-// the sampling, leaving a partial profile (zeros from the faulting sample on).
-// The results are bit-identical to calling vdixeidix at every point.
+// bits or arrays the budget does not grant (OutOfMemory, before sampling);
+// N + 1 rounding to a negative index (OutOfRange, before sampling); these
+// leave the arrays as they were and do not call dimensioned, except an
+// allocation the budget let through that still fails (OutOfMemory too), which
+// leaves both arrays empty. Any fault of a sample stops the sampling, leaving
+// a partial profile (zeros from the faulting sample on); the fault is the
+// first one in sample order.
+// The samples are taken in blocks on several threads (opzioni.thread), and
+// the results are bit-identical to calling vdixeidix at every point in order
+// and taking the maxima in one pass with >=, whatever the number of threads:
+// the points are made by the same additions in the same order, and nothing
+// but the arrays and a few bytes per block is allocated.
 Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& ModuliV,
                       std::vector<double>& ModuliI, const OpzioniCampionamento& opzioni);
 

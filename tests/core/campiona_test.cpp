@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <ostream>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/DueDouble.h"
@@ -287,6 +290,197 @@ INSTANTIATE_TEST_SUITE_P(
                     Linee{.nome = "LineaLunga", .dati = linea(20, 5, 60, 0, 50, 123.456, 300),
                           .N = 5000}),
     [](const auto& info) { return info.param.nome; });
+
+// --- Sampling on several threads ---------------------------------------------
+
+// What a sampling in order gives: vdixeidix at 0, s, s + s, ... until the
+// first fault, zeros from the faulting sample on, and the maxima of one pass
+// with >= when nothing faulted.
+struct ProfiloInOrdine {
+    std::vector<double> V, I;
+    std::optional<Massimi> massimi;
+    std::optional<FaultKind> guasto;
+};
+
+ProfiloInOrdine campionaInOrdine(const DatiLinea& d, double N) {
+    const auto campioni = static_cast<std::size_t>(N) + 2;
+    ProfiloInOrdine p{std::vector<double>(campioni), std::vector<double>(campioni), {}, {}};
+    const double s = d.l / N;
+    double x = 0;
+    for (std::size_t i = 0; i < campioni && !p.guasto; ++i, x = x + s)
+        p.guasto = guastoDi([&] { profiloInX(d, x, p.V[i], p.I[i]); });
+    if (p.guasto) return p;
+    Massimi m{p.V[0], p.I[0]};
+    for (double v : p.V)
+        if (v >= m.Vmax) m.Vmax = v;
+    for (double v : p.I)
+        if (v >= m.Imax) m.Imax = v;
+    p.massimi = m;
+    return p;
+}
+
+// The index of the first element whose bits differ, or the size.
+std::size_t primoDiverso(const std::vector<double>& a, const std::vector<double>& b) {
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && bit(a[i]) == bit(b[i])) ++i;
+    return i;
+}
+
+// Zl = Zo/2 ten wavelengths from the generator: |V| peaks at 2 Vs/3 every
+// half wave, and its square overflows just at the peaks.
+constexpr DatiLinea guastiBrevi = linea(25, 0, 50, 0, 1.5 * 1.3407807929942596e154 * (1 + 1e-4), 10, 50);
+
+struct CasoParallelo {
+    std::string nome;
+    DatiLinea dati{};
+    double N = 0;
+};
+void PrintTo(const CasoParallelo& k, std::ostream* os) { *os << k.nome; }
+
+class Parallelo : public testing::TestWithParam<CasoParallelo> {};
+
+// Whatever the threads and the blocks, the arrays, the maxima and the fault
+// are those of the sampling in order, bit for bit. Blocks of 1 and 3 samples
+// put a border between almost every pair of samples (up to 200000 blocks, so
+// the test stays quick), 16384 is the size the program uses.
+TEST_P(Parallelo, ComeInOrdineBitPerBit) {
+    const CasoParallelo& k = GetParam();
+    const ProfiloInOrdine atteso = campionaInOrdine(k.dati, k.N);
+    for (unsigned thread : {1u, 2u, 3u, 8u, 15u}) {
+        for (std::size_t perBlocco : {1, 3, 1000, 16384}) {
+            if (static_cast<double>(atteso.V.size()) / static_cast<double>(perBlocco) > 200000) continue;
+            SCOPED_TRACE(testing::Message() << thread << " threads, blocks of " << perBlocco);
+            std::vector<double> V = {-1}, I = {-1};
+            std::optional<Massimi> m;
+            const OpzioniCampionamento opzioni{
+                .budget = budgetAmpio, .thread = thread, .campioniPerBlocco = perBlocco};
+            EXPECT_EQ(guastoDi([&] { m = CampionaLinea(k.dati, k.N, V, I, opzioni); }), atteso.guasto);
+            ASSERT_EQ(V.size(), atteso.V.size());
+            ASSERT_EQ(I.size(), atteso.I.size());
+            EXPECT_EQ(primoDiverso(V, atteso.V), V.size()) << "first different |V|";
+            EXPECT_EQ(primoDiverso(I, atteso.I), I.size()) << "first different |I|";
+            ASSERT_EQ(m.has_value(), atteso.massimi.has_value());
+            if (m) {
+                EXPECT_EQ(bit(m->Vmax), bit(atteso.massimi->Vmax));
+                EXPECT_EQ(bit(m->Imax), bit(atteso.massimi->Imax));
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Linea, Parallelo,
+    testing::Values(
+        CasoParallelo{.nome = "UnPasso", .dati = generatoreReattivo, .N = 1},
+        CasoParallelo{.nome = "DuePassi", .dati = generatoreReattivo, .N = 2},
+        CasoParallelo{.nome = "SettePassi", .dati = generatoreReattivo, .N = 7},
+        CasoParallelo{.nome = "Mille", .dati = generatoreReattivo, .N = 1000},
+        CasoParallelo{.nome = "CentoventitremilaEPassa", .dati = caricoReattivo, .N = 123457},
+        CasoParallelo{.nome = "QuasiUnMilione", .dati = linea(20, 5, 60, 0, 50, 123.456, 300),
+                      .N = 999999},
+        // Zl = Zo/2 a wavelength from the generator: |V| = Vs/3 at the load
+        // and 2 Vs/3 a quarter wave away. With Vs = 3e154 its square overflows
+        // from |V| = 1.34e154 on, about 0.07 wavelengths from the load: a
+        // fault in mid-profile, and at every later sample near the maxima.
+        CasoParallelo{.nome = "GuastoAMetaProfilo", .dati = linea(25, 0, 50, 0, 3e154, 1, 50),
+                      .N = 1000},
+        CasoParallelo{.nome = "GuastoAMetaProfiloLungo", .dati = linea(25, 0, 50, 0, 3e154, 1, 50),
+                      .N = 123457},
+        // Vs a ten-thousandth above 1.5 sqrt(DBL_MAX): only the top of each
+        // voltage maximum overflows, a few samples every half wave, so a
+        // block holds samples before, inside and after a fault, and the next
+        // block, on another thread, writes samples past the first fault that
+        // must end as zeros.
+        CasoParallelo{.nome = "GuastiBreviOgniMezzaOnda", .dati = guastiBrevi, .N = 10000},
+        CasoParallelo{.nome = "GuastiBreviSuUnaLineaLunga",
+                      .dati = linea(25, 0, 50, 0, guastiBrevi.Vs, 100, 50), .N = 100000},
+        // l = 0: every point is 0, every sample the same, and the maxima tie
+        // across every border.
+        CasoParallelo{.nome = "MassimiPariOltreIBordi", .dati = linea(100, 0, 50, 0, 100, 0, 50),
+                      .N = 4001},
+        // No voltage: every sample is +0.
+        CasoParallelo{.nome = "TuttoZero", .dati = linea(100, 0, 50, 0, 0, 1, 50), .N = 4001}),
+    [](const auto& info) { return info.param.nome; });
+
+// The case of a fault in mid-profile is one: the fault is there, after some
+// samples, and later samples that do not fault exist (they must be zeros).
+TEST(Parallelo, IlGuastoAMetaProfiloEDavveroAMeta) {
+    const ProfiloInOrdine p = campionaInOrdine(linea(25, 0, 50, 0, 3e154, 1, 50), 1000);
+    ASSERT_EQ(p.guasto, FaultKind::OutOfRange);
+    const auto calcolati = static_cast<std::size_t>(
+        std::find(p.V.begin() + 1, p.V.end(), 0.0) - p.V.begin());
+    EXPECT_GT(calcolati, 10u);
+    EXPECT_LT(calcolati, 200u);
+    // Past the voltage maximum, a quarter wave on, |V| is below 1.34e154 again.
+    double Vx, Ix;
+    profiloInX(linea(25, 0, 50, 0, 3e154, 1, 50), 0.45, Vx, Ix);
+    EXPECT_LT(Vx, 1.3e154);
+}
+
+TEST(Parallelo, IGuastiBreviSonoBreviESiRipetono) {
+    // From sample 0 on, in order: the first fault and what follows it.
+    const double s = guastiBrevi.l / 10000;
+    std::vector<bool> guasto;
+    double x = 0;
+    for (int i = 0; i < 10002; ++i, x = x + s) {
+        double Vx, Ix;
+        guasto.push_back(guastoDi([&] { profiloInX(guastiBrevi, x, Vx, Ix); }).has_value());
+    }
+    const auto primo = std::find(guasto.begin(), guasto.end(), true) - guasto.begin();
+    const auto dopo = std::find(guasto.begin() + primo, guasto.end(), false) - guasto.begin();
+    const auto secondo = std::find(guasto.begin() + dopo, guasto.end(), true) - guasto.begin();
+    EXPECT_GT(primo, 100);   // the first peak, a quarter wave from the load: sample 250
+    EXPECT_LT(dopo - primo, 50);
+    EXPECT_LT(secondo, 1000);  // the next, half a wave on, in the same block of 1000
+}
+
+// A stop requested before the first block: the sampling ends as cancelled,
+// not as a fault, with the arrays dimensioned.
+TEST(Parallelo, AnnullatoPrimaDelPrimoBlocco) {
+    for (unsigned thread : {1u, 4u}) {
+        std::stop_source fermo;
+        std::vector<double> V, I;
+        const OpzioniCampionamento opzioni{.budget = budgetAmpio,
+                                           .thread = thread,
+                                           .stop = fermo.get_token(),
+                                           .dimensioned = [&] { fermo.request_stop(); },
+                                           .campioniPerBlocco = 100};
+        EXPECT_THROW(CampionaLinea(resistiva, 10000, V, I, opzioni), CampionamentoAnnullato) << thread;
+        EXPECT_EQ(V.size(), 10002u);
+        EXPECT_EQ(I.size(), 10002u);
+    }
+}
+
+// A stop requested from another thread while the blocks are sampled: the
+// sampling ends as cancelled. The stop comes as soon as the arrays are
+// dimensioned; 1e7 samples on one thread take a third of a second, and a stop
+// is seen within a block of 1000, some 30 microseconds.
+TEST(Parallelo, AnnullatoDurante) {
+    std::stop_source fermo;
+    std::vector<double> V, I;
+    std::atomic<bool> dimensionati{false};
+    std::jthread annulla([&] {
+        while (!dimensionati) std::this_thread::yield();
+        fermo.request_stop();
+    });
+    const OpzioniCampionamento opzioni{.budget = budgetAmpio,
+                                       .thread = 1,
+                                       .stop = fermo.get_token(),
+                                       .dimensioned = [&] { dimensionati = true; },
+                                       .campioniPerBlocco = 1000};
+    EXPECT_THROW(CampionaLinea(resistiva, 1e7, V, I, opzioni), CampionamentoAnnullato);
+}
+
+// A stop that is never requested changes nothing.
+TEST(Parallelo, SenzaAnnullamentoNullaCambia) {
+    std::stop_source fermo;
+    std::vector<double> V, I;
+    const Massimi m = CampionaLinea(resistiva, 1000, V, I,
+                                    {.budget = budgetAmpio, .stop = fermo.get_token()});
+    const ProfiloInOrdine atteso = campionaInOrdine(resistiva, 1000);
+    EXPECT_EQ(primoDiverso(V, atteso.V), V.size());
+    EXPECT_EQ(bit(m.Vmax), bit(atteso.massimi->Vmax));
+}
 
 // --- Arrays ------------------------------------------------------------------
 
