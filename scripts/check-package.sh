@@ -7,6 +7,7 @@
 # xwininfo) itself.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source scripts/packages.sh
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 say() { echo "check-package: $*"; }
@@ -15,15 +16,10 @@ fail() { say "FAILED: $*"; exit 1; }
 if dpkg-query -W -f='${Status}' varenko 2>/dev/null | grep -q 'install ok installed'; then
     fail "a varenko package is installed already; remove it first (apt-get purge varenko)"
 fi
-tools=(xvfb xauth x11-utils)
-missing=()
-for p in "${tools[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
+mapfile -t missing < <(missing_packages xvfb xauth x11-utils)
 if ((${#missing[@]})); then
     say "installing ${missing[*]} for the check"
-    $sudo apt-get update -q >/dev/null
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+    install_packages "${missing[@]}" >/dev/null
 fi
 
 scripts/setup.sh all

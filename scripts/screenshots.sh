@@ -8,17 +8,11 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-tools=(xvfb xauth openbox xdotool imagemagick)
-missing=()
-for p in "${tools[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
+source scripts/packages.sh
+mapfile -t missing < <(missing_packages xvfb xauth openbox xdotool imagemagick)
 if ((${#missing[@]})); then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
     echo "screenshots: installing ${missing[*]}"
-    $sudo apt-get update -q >/dev/null
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+    install_packages "${missing[@]}" >/dev/null
 fi
 scripts/setup.sh program
 
@@ -27,16 +21,23 @@ scripts/setup.sh program
 # the next two the profile plot and the enlarged plot.
 drive() {
     set -euo pipefail
+    # The id of the window whose caption matches, once it is open (10 s at most).
+    window() {
+        local id
+        for _ in $(seq 50); do
+            id=$(xdotool search --name "$1" 2>/dev/null | head -1) || true
+            [ -n "$id" ] && { echo "$id"; return; }
+            sleep 0.2
+        done
+        echo "screenshots: no window \"$1\" opened" >&2
+        return 1
+    }
     openbox >/dev/null 2>&1 &
     sleep 1
     LC_ALL=C.UTF-8 build/ui/varenko &
     local program=$!
     local form1
-    for _ in $(seq 50); do
-        form1=$(xdotool search --name '^tensioni e correnti in una linea in alta frequenza$' 2>/dev/null | head -1) && [ -n "$form1" ] && break
-        sleep 0.2
-    done
-    [ -n "$form1" ] || { echo "screenshots: the main window did not open" >&2; exit 1; }
+    form1=$(window '^tensioni e correnti in una linea in alta frequenza$')
     sleep 1
     xdotool windowactivate --sync "$form1"
     xdotool key --delay 100 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab space  # the point calculation
@@ -46,11 +47,7 @@ drive() {
     import -window "$form1" docs/form1.png
     xdotool key --delay 200 Tab space                                         # the enlarged plot
     local form2
-    for _ in $(seq 50); do
-        form2=$(xdotool search --name '^Grafico ingrandito' 2>/dev/null | head -1) && [ -n "$form2" ] && break
-        sleep 0.2
-    done
-    [ -n "$form2" ] || { echo "screenshots: the enlarged view did not open" >&2; exit 1; }
+    form2=$(window '^Grafico ingrandito')
     sleep 1
     # The cursor over the plot, a third of the way along the line, for the readout.
     eval "$(xdotool getwindowgeometry --shell "$form2")"

@@ -51,18 +51,10 @@ phase() {
     fi
 }
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-install_missing() {
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-}
+source scripts/packages.sh
+mapfile -t missing < <(missing_packages "${packages[@]}")
 if ((${#missing[@]})); then
-    phase packages install_missing
+    phase packages install_packages "${missing[@]}"
     echo "setup: installed ${missing[*]}"
 else
     echo "setup: packages ... all ${#packages[@]} present"
