@@ -193,6 +193,105 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPunto{.nome = "PuntoInfinito", .dati = adattata, .x = inf, .guasto = FaultKind::OutOfRange}),
     [](const auto& info) { return info.param.nome; });
 
+// --- CalcoloPunto, step by step ----------------------------------------------
+
+// The pi of the point solution as the design gives it (15 digits, not the
+// library's), written here rather than taken from the program.
+constexpr double piPunto = 3.14159265358979;
+
+// The 22 steps of the point solution one by one, as the design writes them,
+// through the public helpers, with sin, cos and tan called separately
+// (through volatile pointers, so that the compiler cannot pair them). This is
+// the reference the bits are held against: it pins the divider form of the
+// input voltage (step 6), the current solved on its own from the generator
+// end (steps 13-20) and the value of pi, which tolerances cannot.
+RisultatiPunto passiPuntoUnoPerUno(const DatiLinea& d, double x) {
+    double (*volatile seno)(double) = [](double v) { return std::sin(v); };
+    double (*volatile coseno)(double) = [](double v) { return std::cos(v); };
+    double (*volatile tangente)(double) = [](double v) { return std::tan(v); };
+    const double pi = piPunto;
+    // 1.-4.
+    const double bl = d.l * (pi * 2), bx = x * (pi * 2);
+    const double r = d.ReZl / d.Zo, s = d.ImZl / d.Zo, t = tangente(bl);
+    double zr, zi;
+    rapportocomplessi(r, s + t, 1 - t * s, t * r, zr, zi);
+    const double Rin = d.Zo * zr, Xin = d.Zo * zi;
+    // 5.-6. Vin = Vs/(1 + Zs/Zin)
+    double qr, qi, Vinr, Vini;
+    rapportocomplessi(d.ReZs, d.ImZs, Rin, Xin, qr, qi);
+    rapportocomplessi(d.Vs, 0, qr + 1, qi, Vinr, Vini);
+    // 7.-12.
+    double Gr, Gi, ur, ui, Fr, Fi, Rr, Ri, Ar, Ai, Br, Bi;
+    rapportocomplessi(d.ReZl - d.Zo, d.ImZl, d.ReZl + d.Zo, d.ImZl, Gr, Gi);
+    prodottocomplessi(Gr, Gi, coseno(bl), -seno(bl), ur, ui);
+    rapportocomplessi(Vinr, Vini, coseno(bl) + ur, seno(bl) + ui, Fr, Fi);
+    prodottocomplessi(Gr, Gi, Fr, Fi, Rr, Ri);
+    prodottocomplessi(Fr, Fi, coseno(bx), seno(bx), Ar, Ai);
+    prodottocomplessi(Rr, Ri, coseno(bx), -seno(bx), Br, Bi);
+    const double Vr = Ar + Br, Vi = Ai + Bi;
+    RisultatiPunto ris{};
+    ris.ModuloV = std::sqrt(Vr * Vr + Vi * Vi);
+    // 13.-20. Iin = Vs/(Zs + Zin), with -Gamma in place of Gamma.
+    double Iinr, Iini, Hr, Hi, wr, wi, Kr, Ki, Cr, Ci, Mr, Mi, Er, Ei;
+    rapportocomplessi(d.Vs, 0, d.ReZs + Rin, d.ImZs + Xin, Iinr, Iini);
+    rapportocomplessi(d.Zo - d.ReZl, -d.ImZl, d.ReZl + d.Zo, d.ImZl, Hr, Hi);
+    prodottocomplessi(Hr, Hi, coseno(bl), -seno(bl), wr, wi);
+    rapportocomplessi(Iinr, Iini, coseno(bl) + wr, seno(bl) + wi, Kr, Ki);
+    prodottocomplessi(Kr, Ki, coseno(bx), seno(bx), Cr, Ci);
+    prodottocomplessi(Kr, Ki, Hr, Hi, Mr, Mi);
+    prodottocomplessi(Mr, Mi, coseno(bx), -seno(bx), Er, Ei);
+    const double Ir = Cr + Er, Ii = Ci + Ei;
+    ris.ModuloI = std::sqrt(Ir * Ir + Ii * Ii);
+    // 21.-22.
+    rapportocomplessi(Vr, Vi, Ir, Ii, ris.ReZ, ris.ImZ);
+    double Q;
+    prodottocomplessi(Vr, Vi, Ir, -Ii, ris.P, Q);
+    return ris;
+}
+
+struct LineaEPunti {
+    std::string nome;
+    DatiLinea dati{};
+    std::vector<double> x{};
+};
+void PrintTo(const LineaEPunti& k, std::ostream* os) { *os << k.nome; }
+
+class PassiDelPunto : public testing::TestWithParam<LineaEPunti> {};
+
+// Every result, and the |V| handed out before the current, has the bits of
+// the steps done one by one.
+TEST_P(PassiDelPunto, OgniRisultatoHaIBitDeiPassi) {
+    const LineaEPunti& k = GetParam();
+    for (double x : k.x) {
+        double visto = -1;
+        const RisultatiPunto r = CalcoloPunto(k.dati, x, [&](double V) { visto = V; });
+        const RisultatiPunto p = passiPuntoUnoPerUno(k.dati, x);
+        SCOPED_TRACE(testing::Message() << "x = " << x);
+        EXPECT_EQ(bit(visto), bit(p.ModuloV)) << "|V| handed out: " << visto << " " << p.ModuloV;
+        EXPECT_EQ(bit(r.ModuloV), bit(p.ModuloV)) << "|V|: " << r.ModuloV << " " << p.ModuloV;
+        EXPECT_EQ(bit(r.ModuloI), bit(p.ModuloI)) << "|I|: " << r.ModuloI << " " << p.ModuloI;
+        EXPECT_EQ(bit(r.ReZ), bit(p.ReZ)) << "Re Z: " << r.ReZ << " " << p.ReZ;
+        EXPECT_EQ(bit(r.ImZ), bit(p.ImZ)) << "Im Z: " << r.ImZ << " " << p.ImZ;
+        EXPECT_EQ(bit(r.P), bit(p.P)) << "P: " << r.P << " " << p.P;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Linea, PassiDelPunto,
+    testing::Values(
+        LineaEPunti{.nome = "Resistiva", .dati = resistiva, .x = {0, 0.1, 0.25, 0.37, 0.5, 1}},
+        LineaEPunti{.nome = "CaricoReattivo", .dati = caricoReattivo, .x = {0, 0.1, 0.2, 0.3}},
+        LineaEPunti{.nome = "GeneratoreReattivo", .dati = generatoreReattivo,
+                    .x = {0, 0.05, 0.33, 0.71, 1.2, 1.37}},
+        LineaEPunti{.nome = "Cortocircuito", .dati = cortocircuito, .x = {0.1, 0.25, 0.6}},
+        LineaEPunti{.nome = "CaricoQuasiAperto", .dati = linea(1e8, 0, 50, 0, 100, 0.8, 50),
+                    .x = {0, 0.3, 0.8}},
+        LineaEPunti{.nome = "LineaLunga", .dati = linea(20, 5, 60, 0, 50, 12.3, 300),
+                    .x = {0, 1.7, 6.15, 12.3}},
+        // The defaults of the main window: x = 0.25 a wavelength from a short.
+        LineaEPunti{.nome = "DatiDiAvvio", .dati = cortocircuito, .x = {0.25}}),
+    [](const auto& info) { return info.param.nome; });
+
 // --- Identities of a lossless line ------------------------------------------
 
 struct Linee {

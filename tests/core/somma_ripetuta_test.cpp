@@ -128,8 +128,8 @@ TEST(SommaRipetuta, PassiCortiACasoConUnOttavaDiPareggi) {
         const std::uint64_t dispari = (caso() >> (64 - cifre)) | 1 | std::uint64_t{1} << (cifre - 1);
         const int esponente = static_cast<int>(caso() % 200) - 100;
         const double s = std::ldexp(static_cast<double>(dispari), esponente);
-        diversi +=
-            confronta(0, i % 2 ? -s : s, std::uint64_t{1} << (55 - cifre), static_cast<std::uint32_t>(i));
+        const std::uint64_t passi = std::uint64_t{1} << (55 - cifre);
+        diversi += confronta(0, i % 2 ? -s : s, passi, static_cast<std::uint32_t>(i));
     }
     EXPECT_EQ(diversi, 0);
 }
