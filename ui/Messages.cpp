@@ -7,6 +7,7 @@
 #include <new>
 #include <utility>
 
+#include "ui/LongSteps.h"
 #include "ui/WindowIcon.h"
 
 namespace varenko::ui {
@@ -58,6 +59,8 @@ bool runCommand(QWidget* parent, const std::function<void()>& command) {
         message = MessaggioGuasto(fault.kind());
     } catch (const std::bad_alloc&) {
         message = MessaggioGuasto(FaultKind::OutOfMemory);
+    } catch (const Cancelled&) {
+        return false;
     }
     messenger(parent)(message);
     return false;

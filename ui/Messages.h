@@ -28,7 +28,8 @@ MessageHandler setMessageHandler(MessageHandler handler);
 MostraMessaggio messenger(QWidget* parent);
 
 // Runs a command. A Fault ends it at the step that met it, with one message
-// naming the cause; what the command wrote before stays. Returns false then.
+// naming the cause; what the command wrote before stays. Returns false then,
+// and also, with no message, when the user cancelled it (ui/LongSteps.h).
 bool runCommand(QWidget* parent, const std::function<void()>& command);
 
 // The wait cursor, for as long as a long step of a command runs.

@@ -145,6 +145,31 @@ void PictureArea::clear() {
     update();
 }
 
+PictureArea::Draft PictureArea::draft(bool empty) const {
+    follow();
+    Draft d;
+    d.image_ = empty ? base_ : image_;
+    // Its own pixels now, on this thread: the draft may be drawn on another.
+    d.image_.detach();
+    d.zoom_ = drawnZoom_;
+    d.ratio_ = ratio_;
+    return d;
+}
+
+bool PictureArea::put(Draft&& draft) {
+    follow();
+    if (draft.zoom_ != drawnZoom_ || draft.ratio_ != ratio_ || draft.image_.size() != image_.size())
+        return false;
+    image_ = std::move(draft.image_);
+    update();
+    return true;
+}
+
+void PictureArea::Draft::drawPolyline(std::span<const float> xy, QColor colour) {
+    if (image_.isNull() || xy.size() < 4) return;
+    rasteriserOf(image_, zoom_, ratio_).drawPolyline(xy, opaque(colour));
+}
+
 QImage PictureArea::picture() const {
     follow();
     return image_;

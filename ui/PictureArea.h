@@ -55,6 +55,29 @@ public:
     // Removes every drawn segment; the decoration lines stay.
     void clear();
 
+    // A copy of the picture to draw on while the picture goes on showing
+    // what it shows, also away from the window's thread: a plot draws its
+    // curves into one and puts it on once they are done. The copy is of the
+    // picture's size, a few MB at most.
+    class Draft {
+    public:
+        // As drawPolyline of the picture, on the draft alone.
+        void drawPolyline(std::span<const float> xy, QColor colour);
+
+    private:
+        friend class PictureArea;
+        QImage image_;
+        double zoom_ = 1.0;
+        double ratio_ = 0.0;
+    };
+    // A draft of what the picture shows now, or of its decoration alone,
+    // as after clear(), when empty.
+    Draft draft(bool empty) const;
+    // Shows the draft in place of what the picture shows, unless the
+    // picture's size, zoom or screen ratio has changed since it was made:
+    // false then, and nothing changes.
+    bool put(Draft&& draft);
+
     // Logical pixels per 15 twips of the design (1: as designed). A change
     // draws the decoration afresh and keeps what is drawn, scaled with it.
     void setZoom(double zoom);

@@ -14,12 +14,10 @@
 
 namespace varenko::ui {
 
-void drawCurve(PictureArea* picture, const PlotGeometry& g, double N,
-               const std::vector<double>& moduli, double k, QRgb colour,
-               const std::function<void()>& firstSegment) {
+void drawCurve(const CurveSink& draw, const PlotGeometry& g, double N,
+               const std::vector<double>& moduli, double k, std::stop_token stop) {
     const std::size_t points = moduli.size();
     if (points < 2) return;
-    const QColor pen(colour);
     // Point i of the curve, as the drawing takes it: single precision twips.
     auto point = [&](std::size_t i, float* xy) {
         xy[0] = PictureArea::toSingle(g.left + double(i) * g.span / N);
@@ -27,18 +25,16 @@ void drawCurve(PictureArea* picture, const PlotGeometry& g, double N,
     };
 
     // The segments go to the picture in batches of successive points; each
-    // batch starts at the point where the previous one ended.
+    // batch starts at the point where the previous one ended. A stop is
+    // looked at every 64 batches, about a millisecond.
     constexpr std::size_t batch = 4096;
     std::array<float, 2 * batch> xy;
-    point(0, &xy[0]);
-    point(1, &xy[2]);
-    picture->drawPolyline(std::span<const float>(xy.data(), 4), pen);
-    if (firstSegment) firstSegment();
-
-    for (std::size_t first = 1; first + 1 < points;) {
+    std::size_t batches = 0;
+    for (std::size_t first = 0; first + 1 < points;) {
+        if (++batches % 64 == 0 && stop.stop_requested()) return;
         const std::size_t count = std::min(batch, points - first);
         for (std::size_t j = 0; j < count; ++j) point(first + j, &xy[2 * j]);
-        picture->drawPolyline(std::span<const float>(xy.data(), 2 * count), pen);
+        draw(std::span<const float>(xy.data(), 2 * count));
         first += count - 1;
     }
 }

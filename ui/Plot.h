@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <functional>
+#include <span>
+#include <stop_token>
 #include <vector>
 
 namespace varenko::ui {
@@ -42,8 +44,8 @@ void writeMaximumV(const Controls& controls, const PlotTexts& texts);
 void writeMaximumI(const Controls& controls, const PlotTexts& texts);
 
 // What a plot command draws into: the geometry of its curves, the picture
-// (asked for once, just before the first segment) and what else happens with
-// the first segment of each curve.
+// and what else happens with the first segment of each curve. A long plot
+// asks for the picture before any step it shows, to draw its curves aside.
 class PlotTarget {
 public:
     virtual const PlotGeometry& geometry() const = 0;
@@ -55,12 +57,15 @@ protected:
     ~PlotTarget() = default;
 };
 
+// Where a curve goes: the segments between successive points (x0, y0, x1,
+// y1, ...) in twips, each batch going on from the last point of the one before.
+using CurveSink = std::function<void(std::span<const float> xy)>;
+
 // Draws the N + 1 segments joining moduli(0) ... moduli(N + 1): segment i
 // from (left + i*span/N, baseline - moduli(i)*k) to the same at i + 1.
-// firstSegment, when given, runs once the first segment is drawn.
-// A coordinate beyond the single-precision range is a Fault(OutOfRange).
-void drawCurve(PictureArea* picture, const PlotGeometry& geometry, double N,
-               const std::vector<double>& moduli, double k, QRgb colour,
-               const std::function<void()>& firstSegment = {});
+// A coordinate beyond the single-precision range is a Fault(OutOfRange). A
+// stop asked through stop ends the drawing early, with part of the curve drawn.
+void drawCurve(const CurveSink& draw, const PlotGeometry& geometry, double N,
+               const std::vector<double>& moduli, double k, std::stop_token stop = {});
 
 }  // namespace varenko::ui

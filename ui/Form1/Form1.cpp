@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "core/Fault.h"
@@ -17,6 +19,7 @@
 #include "ui/Form1/Form1Layout.h"
 #include "ui/Form2/Form2.h"
 #include "ui/Form2/Form2Layout.h"
+#include "ui/LongSteps.h"
 #include "ui/Messages.h"
 #include "ui/PictureArea.h"
 #include "ui/Plot.h"
@@ -80,14 +83,20 @@ private:
 
 // The enlarged plot draws into Form2, loaded just before its first segment so
 // that a fault before that leaves it as it was, and shown with that segment.
+// A long plot draws its curves before that: into the view loaded, or else into
+// a view of its own, made hidden and loaded only with that segment.
 class Form1::EnlargedPlot final : public PlotTarget {
 public:
     explicit EnlargedPlot(Form1& form) : form_(form) {}
     const PlotGeometry& geometry() const override { return form2Geometry.curves; }
-    PictureArea* picture() override { return form_.loadForm2()->picture(); }
+    PictureArea* picture() override {
+        if (form_.form2_) return form_.form2_->picture();
+        if (!unloaded_) unloaded_ = std::make_unique<Form2>();
+        return unloaded_->picture();
+    }
     void firstVoltageSegment(const PlotTexts& texts) override {
+        Form2* view = form_.loadForm2(std::move(unloaded_));
         // Form2 shows the very texts of Form1: the same values, the same conversions.
-        Form2* view = form_.form2_;
         view->writeTicks(texts);
         view->writeMaximumV(texts);
         view->showEnlarged();
@@ -96,6 +105,7 @@ public:
 
 private:
     Form1& form_;
+    std::unique_ptr<Form2> unloaded_;  // deleted with the command unless it was loaded
 };
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
@@ -219,18 +229,74 @@ void Form1::Command1_Click() {
     });
 }
 
+namespace {
+
+// A plot of more samples than this runs its sampling and its drawing off the
+// window's thread. Above it they take milliseconds on all cores and far more
+// on a machine with few; below it a thread would cost more than it spares.
+constexpr double longPlotSamples = 1 << 17;
+
+// The scale height/maximum of a curve, or none where the visible steps will
+// meet a fault.
+std::optional<double> scaleOf(double height, double maximum) {
+    try {
+        return quotient(height, maximum);
+    } catch (const Fault&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
 void Form1::plotProfile(PlotTarget& target) {
     runCommand(this, [&] {
         if (!checkLineFields(false) || !checkN()) return;
         const DatiLinea line = readLine();
         const double N = LeggiNumero(text("Text9").toStdString());
         WaitCursor wait;
-        // The main plot is cleared once the arrays exist, before the first sample.
-        const Massimi m =
-            CampionaLinea(line, N, ModuliV, ModuliI,
-                          {.budget = budgetDiSistema(), .dimensioned = [this] { picture()->clear(); }});
+        LongSteps steps(!(N + 2 <= longPlotSamples));
 
+        // The samples. The main plot is cleared once they are ready, with the
+        // first step the windows show; a fault after the arrays were
+        // dimensioned clears it as well, as one before the first sample would.
+        bool dimensioned = false;  // set on the sampling's thread, read once it has ended
+        Massimi m;
+        try {
+            m = steps.run([&](std::stop_token stop) {
+                return CampionaLinea(line, N, ModuliV, ModuliI,
+                                     {.budget = budgetDiSistema(),
+                                      .stop = stop,
+                                      .dimensioned = [&] { dimensioned = true; }});
+            });
+        } catch (const Fault&) {
+            if (dimensioned) picture()->clear();
+            throw;
+        }
+
+        // A long plot draws its curves aside, where the windows do not show
+        // them, so that Escape meanwhile leaves the windows as they were. A
+        // drawing that faults is left to the steps below, which meet the fault
+        // at its own point.
         const PlotGeometry& g = target.geometry();
+        const std::optional<double> scaleV = scaleOf(g.heightV, m.Vmax);
+        const std::optional<double> scaleI = scaleOf(g.heightI, m.Imax);
+        std::optional<PictureArea::Draft> drawn;
+        if (steps.offThread() && scaleV) {
+            PictureArea* aside = target.picture();
+            drawn = aside->draft(aside == picture());
+            auto into = [&](QRgb colour) { return [&, colour](auto xy) { drawn->drawPolyline(xy, colour); }; };
+            try {
+                steps.run([&](std::stop_token stop) {
+                    drawCurve(into(g.colourV), g, N, ModuliV, *scaleV, stop);
+                    if (scaleI) drawCurve(into(g.colourI), g, N, ModuliI, *scaleI, stop);
+                });
+            } catch (const Fault&) {
+                drawn.reset();
+            }
+        }
+
+        // The steps the windows show, in order and with no wait between them.
+        picture()->clear();
         const std::string sep = decimalSeparator();
         const double kV = quotient(g.heightV, m.Vmax);
         PlotTexts texts{.l = toQString(TestoNumero(l, sep)),
@@ -243,16 +309,20 @@ void Form1::plotProfile(PlotTarget& target) {
         writeTicks(controls_, texts);
         writeMaximumV(controls_, texts);
 
+        target.firstVoltageSegment(texts);
         PictureArea* plot = target.picture();
-        drawCurve(plot, g, N, ModuliV, kV, g.colourV, [&] { target.firstVoltageSegment(texts); });
+        // Both curves at once when they were drawn aside; the picture cannot
+        // show the one before the other in between.
+        const bool put = drawn && plot->put(std::move(*drawn));
+        auto onto = [&](QRgb colour) { return [&, colour](auto xy) { plot->drawPolyline(xy, colour); }; };
+        if (!put) drawCurve(onto(g.colourV), g, N, ModuliV, kV);
 
         const double kI = quotient(g.heightI, m.Imax);
         texts.maxI = toQString(TestoFormato(m.Imax, FormatoMassimi, sep));
         setText("Label14", texts.maxI);
-        drawCurve(plot, g, N, ModuliI, kI, g.colourI, [&] {
-            writeMaximumI(controls_, texts);
-            target.firstCurrentSegment(texts);
-        });
+        if (!put) drawCurve(onto(g.colourI), g, N, ModuliI, kI);
+        writeMaximumI(controls_, texts);
+        target.firstCurrentSegment(texts);
     });
 }
 
@@ -261,9 +331,9 @@ void Form1::Command2_Click() {
     plotProfile(target);
 }
 
-Form2* Form1::loadForm2() {
+Form2* Form1::loadForm2(std::unique_ptr<Form2> made) {
     if (!form2_) {
-        form2_ = new Form2();
+        form2_ = made ? made.release() : new Form2();
         connect(form2_, &Form2::unloaded, this, [this] { form2_ = nullptr; });
     }
     return form2_;

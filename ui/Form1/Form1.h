@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/Linea.h"
@@ -65,7 +66,8 @@ private:
     class MainPlot;
     class EnlargedPlot;
     void plotProfile(PlotTarget& target);
-    Form2* loadForm2();
+    // Loads the enlarged view unless it is loaded: made, when given, else a new one.
+    Form2* loadForm2(std::unique_ptr<Form2> made = {});
     void unloadForm2();
     void setupTabOrder();
 

@@ -1,0 +1,340 @@
+// Long plots: a plot of a million samples samples and draws away from the
+// window's thread. While it runs the windows go on repainting, the user's
+// input is dropped, and Escape cancels it with both windows left as they
+// were. The workers are held through the probe of ui/LongSteps.h, so that
+// each test acts at a known step of the command, with no sleep and no clock.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QImage>
+#include <QMap>
+#include <QPointer>
+#include <QSignalSpy>
+
+#include <functional>
+#include <string>
+
+#include "form1_fixture.h"
+#include "ui/Form1/Form1Layout.h"
+#include "ui/Form2/Form2.h"
+#include "ui/Form2/Form2Layout.h"
+#include "ui/LongSteps.h"
+#include "ui/PictureArea.h"
+
+namespace varenko::ui {
+namespace {
+
+// A million samples: a long plot on any machine. The short one stays on the
+// window's thread.
+const QString longN = QStringLiteral("1000000");
+const QString shortN = QStringLiteral("1000");
+
+// The steps a long plot runs away from the window's thread, in order.
+enum Step { Sampling = 1, Drawing = 2 };
+
+// Everything the two windows show that a plot may change.
+struct Shown {
+    QImage plot;
+    QMap<QString, QString> texts;  // every label and field of Form1, then of Form2
+    QMap<QString, bool> visible;   // every label of both windows
+    bool viewLoaded = false;
+    bool viewVisible = false;
+    QImage viewPlot;
+
+    bool operator==(const Shown&) const = default;
+};
+
+void readControls(QWidget* window, const QString& prefix, Shown& s) {
+    for (QLabel* l : window->findChildren<QLabel*>()) {
+        if (l->objectName().isEmpty()) continue;
+        s.texts[prefix + l->objectName()] = l->text();
+        s.visible[prefix + l->objectName()] = l->isVisible();
+    }
+    for (QLineEdit* f : window->findChildren<QLineEdit*>()) s.texts[prefix + f->objectName()] = f->text();
+}
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+class LongPlotTest : public Form1Test {
+protected:
+    void TearDown() override {
+        setLongStepProbe({});
+        Form1Test::TearDown();
+    }
+
+    Form2* view() const { return form->form2(); }
+
+    Shown shown() const {
+        Shown s;
+        s.plot = form->picture()->picture();
+        readControls(form.get(), QStringLiteral("Form1."), s);
+        if (Form2* v = view()) {
+            s.viewLoaded = true;
+            s.viewVisible = v->isVisible();
+            s.viewPlot = v->picture()->picture();
+            readControls(v, QStringLiteral("Form2."), s);
+        }
+        return s;
+    }
+
+    // Runs act on the window's thread at each long step while its worker is
+    // held; act(step) returns whether the worker may begin now (false: act
+    // calls go itself later). Counts the steps in steps.
+    void onEachStep(std::function<bool(int step, const std::function<void()>& go)> act) {
+        steps = 0;
+        setLongStepProbe([this, act](const std::function<void()>& go) {
+            ++steps;
+            waitCursorSeen = waitCursorSeen && QGuiApplication::overrideCursor() &&
+                             QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            if (act(steps, go)) go();
+        });
+    }
+
+    int steps = 0;
+    bool waitCursorSeen = true;
+};
+
+// Calls then() once done() holds. Each look is a call posted to the
+// window's thread, so it is the command's own event loop that runs in
+// between; after many looks then() is called anyway, and the test fails.
+void once(std::function<bool()> done, std::function<void()> then, int looks = 0) {
+    if (done() || looks > 100000) {
+        then();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        qApp, [done, then, looks] { once(done, then, looks + 1); }, Qt::QueuedConnection);
+}
+
+TEST_F(LongPlotTest, AShortPlotRunsOnTheWindowsThreadWithNoLongStep) {
+    onEachStep([](int, const auto&) { return true; });
+    for (const char* command : {"Command2", "Command6"}) {
+        type("Text9", shortN);
+        click(command);
+        EXPECT_EQ(steps, 0) << command;
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_EQ(text("Label13"), QStringLiteral("10.000E+01"));
+    }
+}
+
+// Each of the two long steps holds its worker until both windows have been
+// repainted by the command's own loop; the main plot still shows the old
+// curves meanwhile, then the new ones once the command has ended.
+TEST_F(LongPlotTest, BothWindowsRepaintWhileALongPlotRuns) {
+    click("Option1");
+    click("Command6");  // a matched line in both windows
+    click("Command2");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view()));
+    const Shown before = shown();
+
+    click("Option2");  // a short circuit, a million samples
+    type("Text9", longN);
+    PaintCounter mainPaints(form->picture());
+    PaintCounter viewPaints(view()->picture());
+    QList<int> painted;
+    QList<bool> oldPlotShown;
+    onEachStep([&](int step, const std::function<void()>& go) {
+        oldPlotShown << (form->picture()->picture() == before.plot &&
+                         view()->picture()->picture() == before.viewPlot);
+        // As an expose from the desktop would ask.
+        form->picture()->update();
+        view()->picture()->update();
+        const int main0 = mainPaints.paints, view0 = viewPaints.paints;
+        auto bothPainted = [&, main0, view0] { return mainPaints.paints > main0 && viewPaints.paints > view0; };
+        once(bothPainted, [&, step, bothPainted, go] {
+            if (bothPainted()) painted << step;
+            go();
+        });
+        return false;
+    });
+    click("Command6");
+
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(painted, (QList<int>{Sampling, Drawing}));
+    EXPECT_EQ(oldPlotShown, (QList<bool>{true, true}));
+    EXPECT_TRUE(waitCursorSeen);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(text("Label13"), QStringLiteral("10.000E+01"));
+    EXPECT_EQ(view()->controls().label(QStringLiteral("Label18"))->text(), QStringLiteral("20.000E-01"));
+    EXPECT_NE(view()->picture()->picture(), before.viewPlot);
+    EXPECT_EQ(form->moduliV().size(), 1000002u);
+}
+
+struct CancelCase {
+    const char* name;
+    const char* command;
+    bool viewLoaded;  // the enlarged view is loaded (with a plot) before the press
+    Step step;        // Escape during this step
+    bool escapeToView;  // Escape pressed in the enlarged view, not the main window
+};
+
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+
+class CancelTest : public LongPlotTest, public ::testing::WithParamInterface<CancelCase> {};
+
+// Before the press the windows show a matched line, or nothing yet. Escape
+// during either long step leaves every pixel, text and visibility of both
+// windows as it was, loads no view, shows no message; the command runs no
+// further step, and the next press plots as usual.
+TEST_P(CancelTest, EscapeLeavesBothWindowsAsTheyWere) {
+    const CancelCase& c = GetParam();
+    if (c.viewLoaded) {
+        click("Option1");
+        click("Command6");
+        click("Command2");
+        ASSERT_NE(view(), nullptr);
+    }
+    click("Option2");
+    type("Text9", longN);
+    const Shown before = shown();
+
+    onEachStep([&](int step, const auto&) {
+        if (step == c.step) QTest::keyClick(c.escapeToView ? static_cast<QWidget*>(view()) : form.get(), Qt::Key_Escape);
+        return true;
+    });
+    click(c.command);
+    EXPECT_EQ(steps, int(c.step)) << "no step after the cancelled one";
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    const Shown after = shown();
+    EXPECT_EQ(after.plot, before.plot);
+    EXPECT_EQ(after.texts, before.texts);
+    EXPECT_EQ(after.visible, before.visible);
+    EXPECT_EQ(after.viewLoaded, before.viewLoaded);
+    EXPECT_EQ(after.viewVisible, before.viewVisible);
+    EXPECT_EQ(after.viewPlot, before.viewPlot);
+
+    setLongStepProbe({});
+    click(c.command);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(text("Label13"), QStringLiteral("10.000E+01"));
+    EXPECT_EQ(text("Label18"), QStringLiteral("20.000E-01"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, CancelTest,
+    ::testing::Values(CancelCase{"ProfileFirstPlotWhileSampling", "Command2", false, Sampling, false},
+                      CancelCase{"ProfileFirstPlotWhileDrawing", "Command2", false, Drawing, false},
+                      CancelCase{"ProfileWhileSampling", "Command2", true, Sampling, false},
+                      CancelCase{"ProfileWhileDrawing", "Command2", true, Drawing, false},
+                      CancelCase{"EnlargedNoViewWhileSampling", "Command6", false, Sampling, false},
+                      CancelCase{"EnlargedNoViewWhileDrawing", "Command6", false, Drawing, false},
+                      CancelCase{"EnlargedOverViewWhileSampling", "Command6", true, Sampling, true},
+                      CancelCase{"EnlargedOverViewWhileDrawing", "Command6", true, Drawing, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Clicks on buttons and presets, keys typed into a field, the mouse over the
+// enlarged plot, the desktop's close button of both windows: all dropped
+// while the plot samples; the plot then ends as it would have.
+TEST_F(LongPlotTest, NoInputIsTakenWhileALongPlotRuns) {
+    click("Command6");
+    ASSERT_NE(view(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view()));
+    form->move(5000, 5000);  // the cursor's moves then go to the view (offscreen)
+    QPointer<Form2> loaded = view();
+    QSignalSpy exits(form.get(), &Form1::exitRequested);
+    type("Text9", longN);
+    const Shown before = shown();
+
+    onEachStep([&](int step, const auto&) {
+        if (step != Sampling) return true;
+        click("Command4");  // reset: would empty the fields
+        click("Option1");   // preset: would write the matched line
+        click("Command1");  // the point calculation: would write Label15
+        QTest::keyClicks(field("Text9"), QStringLiteral("7"));
+        QTest::keyClick(field("Text9"), Qt::Key_Enter);
+        auto* plot = loaded->picture();
+        QTest::mouseMove(plot, QPoint(100, 100));  // the readout would write its boxes
+        QTest::mousePress(plot, Qt::LeftButton, {}, QPoint(100, 100));
+        auto* chiudi = qobject_cast<QAbstractButton*>(loaded->controls().widget(QStringLiteral("Command1")));
+        QTest::mouseClick(chiudi, Qt::LeftButton, {}, chiudi->rect().center());
+        for (QWidget* window : {static_cast<QWidget*>(form.get()), static_cast<QWidget*>(loaded.data())}) {
+            if (!window) continue;
+            QCloseEvent close;
+            QCoreApplication::sendEvent(window->windowHandle(), &close);
+        }
+        click("Command5");  // exit
+        return true;
+    });
+    click("Command6");
+
+    EXPECT_EQ(steps, 2);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(exits.count(), 0);
+    EXPECT_TRUE(form->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(view(), loaded.data()) << "the view stays loaded";
+    EXPECT_TRUE(view()->isVisible());
+    // The plot of the short circuit again, now with a million samples: the
+    // same texts in both windows, and nothing else changed.
+    const Shown after = shown();
+    EXPECT_EQ(after.texts, before.texts);
+    EXPECT_EQ(after.visible, before.visible);
+    EXPECT_EQ(form->moduliV().size(), 1000002u);
+    EXPECT_EQ(text("Label13"), QStringLiteral("10.000E+01"));
+}
+
+// The segments of the moduli, drawn one by one into plot as the design
+// says: segment i from (left + i span/N, baseline - moduli(i) k) to i + 1.
+QImage segmentsOneByOne(PictureArea* plot, const PlotGeometry& g, double N, const std::vector<double>& V,
+                        const std::vector<double>& I) {
+    const double kV = g.heightV / *std::max_element(V.begin(), V.end());
+    const double kI = g.heightI / *std::max_element(I.begin(), I.end());
+    for (const auto& [moduli, k, colour] : {std::tuple{&V, kV, g.colourV}, std::tuple{&I, kI, g.colourI}})
+        for (std::size_t i = 0; i + 1 < moduli->size(); ++i)
+            plot->drawSegment(float(g.left + double(i) * g.span / N), float(g.baseline - (*moduli)[i] * k),
+                              float(g.left + double(i + 1) * g.span / N),
+                              float(g.baseline - (*moduli)[i + 1] * k), QColor(colour));
+    return plot->picture();
+}
+
+// The curves a long plot draws aside are exactly its segments drawn one by
+// one into the picture: on the empty main plot, and over the old curves of
+// a loaded view. A short circuit of 123456.7 wavelengths in 400000 steps:
+// most segments cross the plot's height.
+TEST_F(LongPlotTest, ALongPlotDrawsItsSegmentsAsIfOneByOne) {
+    const double N = 400000;
+    auto steepLine = [&] {
+        click("Option2");
+        type("Text6", "123456.7");
+        type("Text9", QString::number(N, 'f', 0));
+    };
+    onEachStep([](int, const auto&) { return true; });
+
+    // The main plot, and what the view would show drawn over by hand.
+    click("Option1");
+    click("Command6");
+    steepLine();
+    click("Command2");
+    ASSERT_EQ(steps, 2);
+    const QImage drawnMain = form->picture()->picture();
+    form->picture()->clear();
+    EXPECT_EQ(drawnMain,
+              segmentsOneByOne(form->picture(), form1Geometry.curves, N, form->moduliV(), form->moduliI()));
+    const QImage expectedView =
+        segmentsOneByOne(view()->picture(), form2Geometry.curves, N, form->moduliV(), form->moduliI());
+
+    // The same two plots into a view of a new window, the second one long.
+    reopen();
+    click("Option1");
+    click("Command6");
+    steepLine();
+    click("Command6");
+    ASSERT_EQ(steps, 4);
+    EXPECT_EQ(view()->picture()->picture(), expectedView);
+}
+
+}  // namespace
+}  // namespace varenko::ui

@@ -1,0 +1,74 @@
+#pragma once
+// The heavy steps of a long command, away from the window's thread.
+//
+// A plot of many samples keeps the processor busy for seconds. Run on the
+// window's thread it would stop both windows repainting and answering the
+// desktop, which then offers to kill the program. So such a command runs
+// each heavy step on a worker, one step at a time and in the command's order,
+// while the window's thread waits for it in an event loop of its own. That
+// loop paints and answers the desktop, but it drops every input of the user
+// (mouse, keys, close requests) to both windows, so that nothing else can
+// start while the command runs. Escape asks the work to stop, and the command
+// then ends quietly with what it has not shown yet thrown away.
+// A short command runs the same steps in place, with no thread and no loop.
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <type_traits>
+
+namespace varenko::ui {
+
+// The end of a command whose long step the user stopped with Escape. It is
+// not a fault: runCommand ends the command without a message.
+class Cancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "command cancelled"; }
+};
+
+class LongSteps {
+public:
+    // offThread: the steps are long enough to leave the window's thread.
+    // Then, for as long as this object lives, the user's input is dropped
+    // and Escape asks for a stop.
+    explicit LongSteps(bool offThread);
+    ~LongSteps();
+    LongSteps(const LongSteps&) = delete;
+    LongSteps& operator=(const LongSteps&) = delete;
+
+    bool offThread() const { return filter_ != nullptr; }
+
+    // Runs work(stop) to its end and returns what it returns or throws what
+    // it throws, on a worker when the steps are off the window's thread.
+    // When a stop was asked before it ended, throws Cancelled instead,
+    // whatever work did: work may end early at a stop, in any state.
+    template <class Work>
+    std::invoke_result_t<Work&, std::stop_token> run(Work&& work) {
+        using Result = std::invoke_result_t<Work&, std::stop_token>;
+        if constexpr (std::is_void_v<Result>) {
+            runStep([&](std::stop_token stop) { work(stop); });
+        } else {
+            std::optional<Result> result;
+            runStep([&](std::stop_token stop) { result.emplace(work(stop)); });
+            return std::move(*result);
+        }
+    }
+
+private:
+    class InputFilter;
+    void runStep(const std::function<void(std::stop_token)>& work);
+
+    std::stop_source stop_;
+    std::unique_ptr<InputFilter> filter_;
+};
+
+// For tests: called on the window's thread, from the wait of every step run
+// off it, while the step's worker is held before its work; the worker begins
+// once go() has been called, from the probe or from a later event. Empty: the
+// workers begin at once.
+using LongStepProbe = std::function<void(const std::function<void()>& go)>;
+void setLongStepProbe(LongStepProbe probe);
+
+}  // namespace varenko::ui
