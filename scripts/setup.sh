@@ -23,7 +23,7 @@ test_packages=(
     libgtest-dev libgmock-dev           # GoogleTest
     libbenchmark-dev                    # Google Benchmark
     appstream desktop-file-utils        # validators of the metainfo and the menu entry
-    dpkg-dev                            # the package test: cpack's dependency scan
+    dpkg-dev file                       # the package test: cpack's dependency scan
     locales                             # a comma locale compiled for the texts tests
     qt6-base-private-dev                # the accessibility test turns Qt's platform accessibility on
 )
