@@ -1,42 +1,148 @@
 // The two plot commands of the main window end to end, headless: checks,
 // sampling, labels and every segment drawn, as one press of the button.
+// - ProfilePlot, EnlargedPlot: the start-up data (a short circuit, l = 1) at
+//   N from 1e3 to 1e8. peak_MB_beyond_arrays is the process's peak resident
+//   memory so far less the two arrays of this N (16 (N + 2) bytes).
+// - SteepProfilePlot, SteepEnlargedPlot: a short circuit of 2 500 000
+//   wavelengths at N = 1e7, where every segment crosses the plot's height.
+// - RepaintingProfilePlot: the main window shown, asked to repaint every 10 ms
+//   as a desktop's animation would; longest_gap_ms is the longest time the
+//   window went without a paint while the command ran.
+// A device pixel ratio of 2: run with QT_SCALE_FACTOR=2 in the environment.
+// N = 1e9 (16 GB of arrays) runs only by hand: --benchmark_filter=_1e9.
+// The commands wait for their workers, so times are wall-clock times.
 // Run: build/bench/plot_command_bench [--benchmark_filter=...]
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <string_view>
 
 #include "ui/Form1/Form1.h"
 #include "ui/Messages.h"
+#include "ui/PictureArea.h"
 
 namespace {
 
 using varenko::ui::Form1;
 
-void pressWithN(benchmark::State& state, void (Form1::*command)()) {
+// The fields a case changes from the start-up data.
+struct Data {
+    const char* l = "1";
+};
+
+// The peak resident memory of the process so far, in MB.
+double peakMB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;  // kB on Linux
+}
+
+void press(benchmark::State& state, void (Form1::*command)(), Data data = {}) {
     Form1 form;
     int messages = 0;
     varenko::ui::setMessageHandler([&](QWidget*, const QString&) { ++messages; });
+    form.controls().field(QStringLiteral("Text6"))->setText(QString::fromLatin1(data.l));
     form.controls().field(QStringLiteral("Text9"))->setText(QString::number(state.range(0)));
     for (auto _ : state) (form.*command)();
     varenko::ui::setMessageHandler({});
     if (messages) state.SkipWithError("the command showed a message");
+    const double samples = double(state.range(0) + 2);
     // Seconds per sample, shown with an SI prefix (25n is 25 ns).
     state.counters["per_sample"] = benchmark::Counter(
-        double(state.range(0) + 2),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        samples, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["peak_MB_beyond_arrays"] = peakMB() - 16 * samples / (1024.0 * 1024.0);
 }
 
-void ProfilePlot(benchmark::State& state) { pressWithN(state, &Form1::Command2_Click); }
-void EnlargedPlot(benchmark::State& state) { pressWithN(state, &Form1::Command6_Click); }
+// Counts the paints of a widget and keeps the longest time between two.
+class PaintGaps : public QObject {
+public:
+    explicit PaintGaps(QWidget* w) {
+        w->installEventFilter(this);
+        clock_.start();
+    }
+    void restart() {
+        clock_.restart();
+        last_ = 0;
+    }
+    // The longest gap so far, the time since the last paint included.
+    double longestMs() const { return double(std::max(longest_, clock_.elapsed() - last_)); }
+    int paints = 0;
 
-BENCHMARK(ProfilePlot)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(EnlargedPlot)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            ++paints;
+            const qint64 now = clock_.elapsed();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer clock_;
+    qint64 last_ = 0, longest_ = 0;
+};
+
+void pressRepainting(benchmark::State& state) {
+    Form1 form;
+    form.show();
+    int messages = 0;
+    varenko::ui::setMessageHandler([&](QWidget*, const QString&) { ++messages; });
+    form.controls().field(QStringLiteral("Text9"))->setText(QString::number(state.range(0)));
+    QTimer animation;
+    QObject::connect(&animation, &QTimer::timeout, &form, [&] { form.picture()->update(); });
+    animation.start(10);
+    PaintGaps gaps(form.picture());
+    double longest = 0;
+    int paints = 0;
+    for (auto _ : state) {
+        gaps.restart();
+        const int before = gaps.paints;
+        form.Command2_Click();
+        longest = std::max(longest, gaps.longestMs());
+        paints += gaps.paints - before;
+    }
+    varenko::ui::setMessageHandler({});
+    if (messages) state.SkipWithError("the command showed a message");
+    state.counters["longest_gap_ms"] = longest;
+    state.counters["paints"] = benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
+}
+
+void ProfilePlot(benchmark::State& state) { press(state, &Form1::Command2_Click); }
+void EnlargedPlot(benchmark::State& state) { press(state, &Form1::Command6_Click); }
+void SteepProfilePlot(benchmark::State& state) { press(state, &Form1::Command2_Click, {.l = "2500000"}); }
+void SteepEnlargedPlot(benchmark::State& state) { press(state, &Form1::Command6_Click, {.l = "2500000"}); }
+void RepaintingProfilePlot(benchmark::State& state) { pressRepainting(state); }
+
+// Wall-clock times in ms, the same for every case.
+void timed(benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); }
+
+BENCHMARK(ProfilePlot)->Arg(1000)->Arg(1000000)->Arg(10000000)->Arg(100000000)->Apply(timed);
+BENCHMARK(EnlargedPlot)->Arg(1000)->Arg(1000000)->Arg(10000000)->Arg(100000000)->Apply(timed);
+BENCHMARK(SteepProfilePlot)->Arg(10000000)->Apply(timed);
+BENCHMARK(SteepEnlargedPlot)->Arg(10000000)->Apply(timed);
+BENCHMARK(RepaintingProfilePlot)->Arg(10000000)->Arg(100000000)->Apply(timed);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // N = 1e9 takes 16 GB: only when a filter names it, on a machine that has them free.
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]).find("1e9") != std::string_view::npos)
+            benchmark::RegisterBenchmark("RepaintingProfilePlot_1e9", pressRepainting)
+                ->Arg(1000000000)
+                ->Iterations(1)
+                ->Apply(timed);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
