@@ -336,5 +336,82 @@ TEST_F(LongPlotTest, ALongPlotDrawsItsSegmentsAsIfOneByOne) {
     EXPECT_EQ(view()->picture()->picture(), expectedView);
 }
 
+// How many pixels of image have the colour.
+int countOf(const QImage& image, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
+    return n;
+}
+
+struct LongFaultCase {
+    const char* name;
+    const char* command;
+    const char* Zo;  // Text8
+    const char* Vs;  // Text5
+    FaultKind kind;
+    bool voltageDrawn;  // the fault comes at the current scale, after the voltage curve
+};
+
+void PrintTo(const LongFaultCase& c, std::ostream* os) { *os << c.name; }
+
+class LongFaultTest : public LongPlotTest, public ::testing::WithParamInterface<LongFaultCase> {};
+
+// A long plot meets its faults at the same steps as a short one: one
+// message; a fault while sampling (Zo = 0) or at the voltage scale (Vs = 0)
+// leaves the main plot cleared and every label as it was; a zero current
+// maximum leaves the voltage curve and its labels, and neither the current's
+// labels nor its curve. The view is loaded and shown only with the voltage
+// curve. The windows show a matched line before the press.
+TEST_P(LongFaultTest, FaultsComeAtTheirSteps) {
+    const LongFaultCase& c = GetParam();
+    const QImage empty = form->picture()->picture();
+    click("Option1");
+    click("Command2");
+    const Shown before = shown();
+    type("Text8", QLatin1String(c.Zo));
+    type("Text5", QLatin1String(c.Vs));
+    type("Text9", longN);
+    onEachStep([](int, const auto&) { return true; });
+    click(c.command);
+
+    EXPECT_EQ(messages, QStringList{guasto(c.kind)});
+    EXPECT_EQ(steps, c.voltageDrawn ? 2 : 1);
+    const Shown after = shown();
+    const bool enlarged = std::string(c.command) == "Command6";
+    for (const char* name : {"Label14", "Label18"})
+        EXPECT_EQ(after.texts[QStringLiteral("Form1.") + QLatin1String(name)],
+                  before.texts[QStringLiteral("Form1.") + QLatin1String(name)]) << name;
+    EXPECT_EQ(text("Label13") != before.texts[QStringLiteral("Form1.Label13")], c.voltageDrawn);
+    EXPECT_EQ(text("Label27") != before.texts[QStringLiteral("Form1.Label27")], c.voltageDrawn);
+    EXPECT_EQ(after.viewLoaded, enlarged && c.voltageDrawn);
+    EXPECT_EQ(after.viewVisible, enlarged && c.voltageDrawn);
+    if (!c.voltageDrawn || enlarged) {
+        EXPECT_EQ(after.plot, empty) << "the main plot is cleared";
+    } else {
+        EXPECT_GT(countOf(after.plot, black), countOf(empty, black) + 100) << "the voltage curve";
+        EXPECT_EQ(countOf(after.plot, red), 0) << "no current curve";
+    }
+    if (after.viewLoaded) {
+        EXPECT_TRUE(after.visible[QStringLiteral("Form2.Label60")]);
+        EXPECT_FALSE(after.visible[QStringLiteral("Form2.Label61")]);
+        EXPECT_GT(countOf(after.viewPlot, black), countOf(Form2().picture()->picture(), black) + 100);
+        EXPECT_EQ(countOf(after.viewPlot, red), countOf(Form2().picture()->picture(), red));
+    }
+}
+
+// |V| about 1E-150 with Zo = 1E20: the parts of the current square to 0
+// (see the profile plot test), so Imax = 0.
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LongFaultTest,
+    ::testing::Values(
+        LongFaultCase{"ProfileZo0WhileSampling", "Command2", "0", "100", FaultKind::DivisionByZero, false},
+        LongFaultCase{"ProfileVs0NoVoltageScale", "Command2", "50", "0", FaultKind::DivisionByZero, false},
+        LongFaultCase{"ProfileZeroCurrent", "Command2", "1E20", "1E-159", FaultKind::DivisionByZero, true},
+        LongFaultCase{"EnlargedZo0WhileSampling", "Command6", "0", "100", FaultKind::DivisionByZero, false},
+        LongFaultCase{"EnlargedVs0NoVoltageScale", "Command6", "50", "0", FaultKind::DivisionByZero, false},
+        LongFaultCase{"EnlargedZeroCurrent", "Command6", "1E20", "1E-159", FaultKind::DivisionByZero, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace varenko::ui
