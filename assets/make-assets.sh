@@ -2,8 +2,6 @@
 # Regenerates the pictures the program embeds from their SVG sources:
 #   circuito.svg -> circuito.jpg            (Image1 of the main window: 463 x 258,
 #                                             1-channel greyscale JPEG, about 8 KB)
-#   circuito.svg -> circuito@2x.jpg         (the same at twice the size, which Qt
-#                                             picks on screens of ratio 2 and more)
 #   varenko.svg  -> icons/varenko-NN.png    (window and desktop icon, RGBA)
 # The build does not run this; the outputs are committed, so a build machine
 # needs neither librsvg nor ImageMagick. Run it by hand after editing an SVG.
@@ -24,14 +22,12 @@ for tool in "$RSVG" "$MAGICK"; do
 done
 
 # The diagram is drawn for 1:1 display, so it is rendered at its own size
-# (and twice it, for high-DPI screens); the white background is flattened in
-# before the grey conversion so the JPEG has a single channel and no alpha.
-for scale in 1 2; do
-    suffix=$([ "$scale" = 1 ] && echo "" || echo "@${scale}x")
-    "$RSVG" --width $((463 * scale)) --height $((258 * scale)) circuito.svg \
-        | "$MAGICK" png:- -background white -flatten \
-            -colorspace Gray -type Grayscale -strip -quality "$JPEG_QUALITY" "circuito$suffix.jpg"
-done
+# (at any other scale the program draws circuito.svg itself); the white
+# background is flattened in before the grey conversion so the JPEG has a
+# single channel and no alpha.
+"$RSVG" --width 463 --height 258 circuito.svg \
+    | "$MAGICK" png:- -background white -flatten \
+        -colorspace Gray -type Grayscale -strip -quality "$JPEG_QUALITY" circuito.jpg
 
 mkdir -p icons
 for size in 16 22 24 32 48 64 128 256; do
@@ -39,4 +35,4 @@ for size in 16 22 24 32 48 64 128 256; do
         | "$MAGICK" png:- -strip PNG32:"icons/varenko-$size.png"
 done
 
-echo "make-assets.sh: wrote circuito.jpg, circuito@2x.jpg and icons/varenko-{16,22,24,32,48,64,128,256}.png"
+echo "make-assets.sh: wrote circuito.jpg and icons/varenko-{16,22,24,32,48,64,128,256}.png"

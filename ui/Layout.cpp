@@ -12,8 +12,10 @@
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QSvgRenderer>
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 #include "ui/Accessibility.h"
@@ -127,16 +129,24 @@ protected:
     }
 };
 
-// A straight line drawn on the window itself (the legend samples).
+// A straight line drawn on the window itself (the legend samples), from one
+// end to the other in twips of the window, width pixels wide at zoom 1.
 class FormLineWidget : public QWidget {
 public:
     FormLineWidget(QPoint from, QPoint to, QColor colour, int width, QWidget* parent)
-        : QWidget(parent), colour_(colour), width_(width) {
-        const QRect box = QRect(from, to).normalized().adjusted(-width, -width, width, width);
+        : QWidget(parent), fromTwips_(from), toTwips_(to), colour_(colour), designWidth_(width) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    void place(double zoom, QPoint origin) {
+        width_ = std::max(1, static_cast<int>(std::lround(designWidth_ * zoom)));
+        const QPoint from = origin + QPoint(zoomedPx(fromTwips_.x(), zoom), zoomedPx(fromTwips_.y(), zoom));
+        const QPoint to = origin + QPoint(zoomedPx(toTwips_.x(), zoom), zoomedPx(toTwips_.y(), zoom));
+        const QRect box = QRect(from, to).normalized().adjusted(-width_, -width_, width_, width_);
         setGeometry(box);
         from_ = from - box.topLeft();
         to_ = to - box.topLeft();
-        setAttribute(Qt::WA_TransparentForMouseEvents);
+        update();
     }
 
 protected:
@@ -147,9 +157,72 @@ protected:
     }
 
 private:
+    QPoint fromTwips_, toTwips_;
     QPoint from_, to_;
     QColor colour_;
-    int width_;
+    int designWidth_;
+    int width_ = 1;
+};
+
+// A label with a single-line border on all four sides (the result boxes,
+// Label62), black whatever the colour of its text, one pixel at zoom 1.
+class BoxLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void setBorder(int width) {
+        border_ = width;
+        setContentsMargins(width, width, width, width);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        QPainter p(this);
+        const QColor black(Black);
+        const int w = width(), h = height(), b = border_;
+        p.fillRect(0, 0, w, b, black);
+        p.fillRect(0, h - b, w, b, black);
+        p.fillRect(0, 0, b, h, black);
+        p.fillRect(w - b, 0, b, h, black);
+    }
+
+private:
+    int border_ = 1;
+};
+
+// The circuit diagram: the JPEG at 1:1, the SVG drawn at any other scale.
+class DiagramLabel : public QLabel {
+public:
+    DiagramLabel(const QString& name, QWidget* parent) : QLabel(parent), name_(name) {
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setAlignment(Qt::AlignCenter);
+    }
+
+    void show(double zoom) {
+        setLineWidth(std::max(1, static_cast<int>(std::lround(zoom))));
+        const double ratio = devicePixelRatioF();
+        const QString base = QStringLiteral(":/") + name_;
+        QPixmap picture(base + QStringLiteral(".jpg"));
+        const double scale = zoom * ratio;
+        if (scale != 1.0) {
+            const QSize device(static_cast<int>(std::lround(picture.width() * scale)),
+                               static_cast<int>(std::lround(picture.height() * scale)));
+            QImage drawn(device, QImage::Format_RGB32);
+            drawn.fill(Qt::white);
+            QPainter p(&drawn);
+            QSvgRenderer(base + QStringLiteral(".svg")).render(&p);
+            p.end();
+            // Grey, as the JPEG is.
+            picture = QPixmap::fromImage(drawn.convertToFormat(QImage::Format_Grayscale8));
+            picture.setDevicePixelRatio(ratio);
+        }
+        setPixmap(picture);
+    }
+
+private:
+    QString name_;
 };
 
 void setColours(QWidget* w, QRgb text, QRgb background) {
@@ -168,20 +241,16 @@ QWidget* makeWidget(const Row& row, QWidget* window) {
     switch (row.kind) {
     case Kind::Label:
     case Kind::ResultBox: {
-        auto* label = new QLabel(text, window);
+        const bool result = row.kind == Kind::ResultBox;
+        QLabel* label = result || st.border ? new BoxLabel(text, window) : new QLabel(text, window);
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
-        label->setAlignment(alignment(row.kind == Kind::ResultBox ? Align::Right : st.align) |
-                            Qt::AlignTop);
-        if (row.kind == Kind::ResultBox) {
+        label->setAlignment(alignment(result ? Align::Right : st.align) | Qt::AlignTop);
+        if (result) {
             label->setAutoFillBackground(true);
-            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            label->setLineWidth(1);
-            label->setMargin(1);
             setColours(label, st.colour, White);
         } else {
             if (st.background != Grey) label->setAutoFillBackground(true);
-            if (st.border) label->setFrameStyle(QFrame::Box | QFrame::Plain);
             setColours(label, st.colour, st.background);
         }
         return label;
@@ -209,23 +278,80 @@ QWidget* makeWidget(const Row& row, QWidget* window) {
         return button;
     }
     case Kind::Picture: return new PictureArea(window);
-    case Kind::Image: {
-        auto* image = new QLabel(window);
-        image->setPixmap(QPixmap(QStringLiteral(":/") + text));
-        image->setFrameStyle(QFrame::Box | QFrame::Plain);
-        image->setLineWidth(1);
-        image->setAlignment(Qt::AlignCenter);
-        return image;
-    }
+    case Kind::Image: return new DiagramLabel(text, window);
     case Kind::FormLine:
-        return new FormLineWidget(QPoint(px(row.x), px(row.y)), QPoint(px(row.w), px(row.h)),
-                                  QColor(st.colour), st.width, window);
+        return new FormLineWidget(QPoint(row.x, row.y), QPoint(row.w, row.h), QColor(st.colour),
+                                  st.width, window);
     case Kind::PlotLine: break;
     }
     return nullptr;
 }
 
+// One control of the design at zoom, shifted by origin.
+void layOut(const Row& row, QWidget* w, double zoom, QPoint origin) {
+    // Borders and result-box margins: one pixel at zoom 1, never less.
+    const int line = std::max(1, static_cast<int>(std::lround(zoom)));
+    switch (row.kind) {
+    case Kind::FormLine: static_cast<FormLineWidget*>(w)->place(zoom, origin); return;
+    case Kind::PlotLine: return;
+    default: break;
+    }
+    w->setGeometry(origin.x() + zoomedPx(row.x, zoom), origin.y() + zoomedPx(row.y, zoom),
+                   zoomedPx(row.w, zoom), zoomedPx(row.h, zoom));
+    switch (row.kind) {
+    case Kind::Picture: static_cast<PictureArea*>(w)->setZoom(zoom); return;
+    case Kind::Image: static_cast<DiagramLabel*>(w)->show(zoom); return;
+    case Kind::ResultBox:
+        static_cast<QLabel*>(w)->setMargin(line);
+        static_cast<BoxLabel*>(w)->setBorder(line);
+        break;
+    case Kind::Label:
+        if (auto* box = dynamic_cast<BoxLabel*>(w)) box->setBorder(line);
+        break;
+    default: break;
+    }
+    w->setFont(designFont(row.style.pt * zoom, row.style.bold));
+}
+
 }  // namespace
+
+int zoomedPx(double twips, double zoom) {
+    return static_cast<int>(std::floor(twips * zoom / twipsPerPixel + 0.5));
+}
+
+namespace {
+
+// Below this the texts are no longer legible; a window is never made smaller.
+constexpr double minimumZoom = 0.25;
+
+// The largest zoom at which length twips take at most pixels: zoomedPx is
+// then exactly pixels or less.
+double zoomFor(int pixels, int twips) { return double(pixels) * twipsPerPixel / twips; }
+
+// v moved just enough that [v, v + length) lies in [lo, lo + room), or to lo
+// when it is too long for that.
+int clampInto(int v, int length, int lo, int room) { return std::max(lo, std::min(v, lo + room - length)); }
+
+}  // namespace
+
+Placement placeOnScreen(QRect screen, QRect available, QMargins frame, const Place& design) {
+    const int frameW = frame.left() + frame.right(), frameH = frame.top() + frame.bottom();
+    double zoom = 1.0;
+    if (px(design.w) + frameW > available.width() || px(design.h) + frameH > available.height())
+        zoom = std::max(minimumZoom, std::min(zoomFor(available.width() - frameW, design.w),
+                                              zoomFor(available.height() - frameH, design.h)));
+    const int outerW = zoomedPx(design.w, zoom) + frameW, outerH = zoomedPx(design.h, zoom) + frameH;
+    const QPoint designed = screen.topLeft() + QPoint(px(design.x), px(design.y));
+    return {zoom, QPoint(clampInto(designed.x(), outerW, available.left(), available.width()),
+                         clampInto(designed.y(), outerH, available.top(), available.height()))};
+}
+
+Placement fillArea(QSize area, QSize designTwips) {
+    const double zoom = std::max(minimumZoom, std::min(zoomFor(area.width(), designTwips.width()),
+                                                       zoomFor(area.height(), designTwips.height())));
+    return {zoom, QPoint((area.width() - zoomedPx(designTwips.width(), zoom)) / 2,
+                         (area.height() - zoomedPx(designTwips.height(), zoom)) / 2)};
+}
 
 QFont designFont(double pt, bool bold) {
     QFont font(QStringLiteral("Liberation Sans"));
@@ -251,13 +377,21 @@ PictureArea* Controls::picture() const {
     return qobject_cast<PictureArea*>(widget(QStringLiteral("Picture1")));
 }
 
+void Controls::setZoom(double zoom, QPoint origin) {
+    zoom_ = zoom;
+    window_->setFont(designFont(defaultPt * zoom, false));
+    for (const Row& row : rows_)
+        if (row.kind != Kind::PlotLine) layOut(row, byName.value(QString::fromLatin1(row.name)), zoom, origin);
+}
+
 Controls buildLayout(QWidget* window, std::span<const Row> rows) {
     loadResources();
     installLabelAccessibility();
     Controls controls;
+    controls.window_ = window;
+    controls.rows_ = rows;
     window->setAutoFillBackground(true);
     setColours(window, Black, Grey);
-    window->setFont(designFont(8.25, false));
 
     PictureArea* picture = nullptr;
     for (const Row& row : rows) {
@@ -273,16 +407,13 @@ Controls buildLayout(QWidget* window, std::span<const Row> rows) {
         }
         QWidget* w = makeWidget(row, window);
         w->setObjectName(name);
-        if (row.kind != Kind::FormLine)
-            w->setGeometry(px(row.x), px(row.y), px(row.w), px(row.h));
-        if (row.kind != Kind::Picture && row.kind != Kind::Image && row.kind != Kind::FormLine)
-            w->setFont(designFont(row.style.pt, row.style.bold));
         if (row.accessibleName) w->setAccessibleName(QString::fromUtf8(row.accessibleName));
         if (row.style.hidden) w->hide();
         if (name == QLatin1String("Picture1")) picture = qobject_cast<PictureArea*>(w);
         controls.byName.insert(name, w);
     }
     if (picture) picture->raise();
+    controls.setZoom(1.0);
     return controls;
 }
 

@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QMargins>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -31,7 +33,7 @@ enum class Kind {
     OptionButton,   // round option button, its caption wrapped to its width
     CommandButton,  // push button, its caption wrapped to its width
     Picture,        // a drawing area; the one named Picture1 is the plot, on top of all
-    Image,          // a picture from the resources, with a single-line border
+    Image,          // a picture from the resources, with a single-line border (see below)
     PlotLine,       // fixed decoration line inside Picture1: x, y to w, h are its two ends
     FormLine,       // line drawn on the window itself: x, y to w, h are its two ends
 };
@@ -50,8 +52,11 @@ inline constexpr QRgb Pink = qRgb(255, 192, 255);       // the current maximum l
 // legend captions keep instead of the window's grey.
 inline constexpr QRgb ButtonFace = qRgb(240, 240, 240);
 
+// The design's font size, in points, of every text unless a row says otherwise.
+inline constexpr double defaultPt = 8.25;
+
 struct Style {
-    double pt = 8.25;        // font size in points
+    double pt = defaultPt;   // font size in points
     bool bold = true;        // the designed font is bold; the window's default font is not
     QRgb colour = Black;     // text, or line, colour
     QRgb background = Grey;  // labels only (result boxes and fields are always white)
@@ -84,6 +89,10 @@ constexpr const Row& rowNamed(std::span<const Row> rows, std::string_view name) 
     throw "no row of that name";
 }
 
+// Twips of the design in logical pixels at a zoom, twips * zoom / 15 to the
+// nearest (a half goes up): at zoom 1 the same as px().
+int zoomedPx(double twips, double zoom);
+
 // The widgets a table made, by name. A name the table has not is a mistake
 // of the code, which an assertion names; field() and label() give nullptr
 // for a control of another kind.
@@ -94,7 +103,20 @@ public:
     QLabel* label(const QString& name) const;
     PictureArea* picture() const;
 
+    // Lays the whole design out again at zoom, its top-left corner at origin
+    // (logical pixels of the window): every position and size, every font,
+    // the border and line widths, the picture areas and the image. At zoom 1
+    // and origin (0, 0) it is the design as built.
+    void setZoom(double zoom, QPoint origin = {});
+    double zoom() const { return zoom_; }
+
     QHash<QString, QWidget*> byName;
+
+private:
+    friend Controls buildLayout(QWidget* window, std::span<const Row> rows);
+    QWidget* window_ = nullptr;
+    std::span<const Row> rows_;
+    double zoom_ = 1.0;
 };
 
 // The family that stands in for the designed "MS Sans Serif": Liberation Sans,
@@ -109,8 +131,31 @@ QStringList captionLines(const QString& text, const QFontMetrics& fm, int width)
 int captionPitch(const QFontMetrics& fm, qsizetype lines, int height);
 QRect captionArea(const QAbstractButton* button);
 
-// Builds every row into window, in table order, and raises Picture1 over the
-// controls it covers. The window's background is Grey.
+// Where a window of the design goes on a screen, and at what zoom.
+struct Placement {
+    double zoom;
+    QPoint topLeft;  // of the frame, in the screen's logical pixels
+};
+
+// A window of fixed layout on a screen (its whole geometry, which the designed
+// position counts from, and the part of it available to windows): its client
+// area is the design's size at the zoom, inside frame. Where it fits at zoom 1
+// at its designed place it stays there; where it fits only elsewhere it moves
+// just enough to lie inside; where it cannot fit at all the zoom is the
+// largest at which it does, and it lies inside.
+Placement placeOnScreen(QRect screen, QRect available, QMargins frame, const Place& design);
+
+// The design filling an area (logical pixels): the largest zoom that keeps its
+// proportions, and where its top-left corner goes so that the margin left over
+// is shared equally. An area of the design's size is zoom 1, origin (0, 0).
+Placement fillArea(QSize area, QSize designTwips);
+
+// Builds every row into window, in table order, at zoom 1, and raises
+// Picture1 over the controls it covers. The window's background is Grey.
+// An Image row's text names a picture of the resources drawn for 1:1 display:
+// name.jpg shows at its own size; at any other scale (zoom times the screen's
+// device pixel ratio) name.svg is drawn afresh at the size shown, so the
+// picture is sharp at every zoom.
 Controls buildLayout(QWidget* window, std::span<const Row> rows);
 
 }  // namespace varenko::ui

@@ -7,6 +7,7 @@
 #include <new>
 #include <utility>
 
+#include "ui/Layout.h"
 #include "ui/LongSteps.h"
 #include "ui/WindowIcon.h"
 
@@ -22,6 +23,8 @@ MessageHandler& installedHandler() {
 void showBox(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, programName(), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    // The windows' own font, at their zoom, not the desktop's.
+    box.setFont(parent ? parent->window()->font() : designFont(defaultPt, false));
     box.exec();
 }
 

@@ -1,15 +1,20 @@
 // No caption of either window is clipped at 96 DPI with the font that stands
 // in for the designed one: every text fits its control's box, wrapped at
-// spaces where the control wraps.
+// spaces where the control wraps; at zoom 1 and at the zooms the windows take
+// on small and large screens, where fonts and boxes grow by the zoom each.
 #include <QAbstractButton>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "ui/Form1/Form1.h"
 #include "ui/Form2/Form2.h"
+#include "ui/Form2/Form2Layout.h"
 #include "ui/Layout.h"
 
 namespace varenko::ui {
@@ -53,8 +58,7 @@ TEST(Captions, DesignFontIsTheLiberationSansStandIn) {
               QStringLiteral("Liberation Sans"));
 }
 
-TEST(Captions, NoCaptionOfTheMainWindowIsClipped) {
-    Form1 form;
+void expectMainWindowFits(Form1& form) {
     expectEveryCaptionFits(&form);
     // Nor the longest numbers the commands write.
     for (const char* name : {"Label15", "Label20", "Label34", "Label35", "Label32", "Label13", "Label14"}) {
@@ -63,10 +67,37 @@ TEST(Captions, NoCaptionOfTheMainWindowIsClipped) {
     }
 }
 
+TEST(Captions, NoCaptionOfTheMainWindowIsClipped) {
+    Form1 form;
+    expectMainWindowFits(form);
+}
+
 TEST(Captions, NoCaptionOfTheEnlargedViewIsClipped) {
     Form2 form;
     expectEveryCaptionFits(&form);
 }
+
+class CaptionsAtZoom : public ::testing::TestWithParam<double> {};
+
+TEST_P(CaptionsAtZoom, NoCaptionOfTheMainWindowIsClipped) {
+    Form1 form;
+    form.setZoom(GetParam());
+    expectMainWindowFits(form);
+}
+
+TEST_P(CaptionsAtZoom, NoCaptionOfTheEnlargedViewIsClipped) {
+    // The enlarged view takes its zoom from its size, as when the user resizes it.
+    Form2 form;
+    form.resize(zoomedPx(form2Geometry.window.w, GetParam()), zoomedPx(form2Geometry.window.h, GetParam()));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_NEAR(form.zoom(), GetParam(), 0.01);
+    expectEveryCaptionFits(&form);
+}
+
+// 0.8: a 1366 x 768 laptop at 125 %; 1.7: the enlarged view on a 1920 x 1080 screen.
+INSTANTIATE_TEST_SUITE_P(Zooms, CaptionsAtZoom, ::testing::Values(0.8, 1.0, 1.7, 2.0),
+                         [](const auto& info) { return "Zoom" + std::to_string(int(info.param * 10)); });
 
 }  // namespace
 }  // namespace varenko::ui

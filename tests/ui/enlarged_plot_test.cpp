@@ -13,24 +13,21 @@
 namespace varenko::ui {
 namespace {
 
-// The column of x (wavelengths from the load) on the enlarged plot, with l = 1:
-// as designed, x = 0 at 120 twips and x = l at 120 + 11775.
-int column(double x) { return pixel(120 + x * 11775); }
-
 class EnlargedPlotTest : public Form1Test {
 protected:
+    // The row of a height in twips, and the column of x (wavelengths from the
+    // load, with l = 1: as designed, x = 0 at 120 twips and x = l at
+    // 120 + 11775), on the enlarged plot at the zoom it is shown at.
+    int row(double twips) const { return pixel(twips, view()->zoom()); }
+    int column(double x) const { return pixel(120 + x * 11775, view()->zoom()); }
     Form2* view() const { return form->form2(); }
     QString text2(const char* name) const { return view()->controls().label(QLatin1String(name))->text(); }
     bool visible2(const char* name) const { return view()->controls().widget(QLatin1String(name))->isVisible(); }
     QImage picture2() const { return view()->picture()->picture(); }
-    // A real cursor move over the enlarged plot. The offscreen platform gives
-    // a move to the first window under the cursor, so the main window steps
-    // aside from the maximised view first.
+    // A cursor move over the enlarged plot, to a point of the design.
     void moveTo(double xTwips, double yTwips) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view()));
-        form->move(5000, 5000);
-        QTest::mouseMove(view()->picture(), QPoint(int(xTwips / 15) + PictureArea::borderPx,
-                                                   int(yTwips / 15) + PictureArea::borderPx));
+        moveOver(view()->picture(), xTwips, yTwips);
     }
     void unloadView() {
         click2("Command1");
@@ -62,8 +59,8 @@ TEST_F(EnlargedPlotTest, MatchedLineLiesOnItsReferenceLines) {
     // Voltage along y = 180 (7680 - 7500), on the green dotted line; current
     // along 680 (7680 - 7000), just under the pink one at 660.
     const int from = column(0.05), to = column(0.95);
-    EXPECT_EQ(countInRow(image, pixel(180), black, from, to), to - from + 1);
-    EXPECT_EQ(countInRow(image, pixel(680), red, from, to), to - from + 1);
+    EXPECT_EQ(countInRow(image, row(180), black, from, to), to - from + 1);
+    EXPECT_EQ(countInRow(image, row(680), red, from, to), to - from + 1);
     EXPECT_EQ(text2("Label27"), QStringLiteral("50.000E+00"));
     EXPECT_EQ(text2("Label18"), QStringLiteral("10.000E-01"));
     EXPECT_EQ(text2("Label17"), QStringLiteral("1"));
@@ -86,15 +83,15 @@ TEST_F(EnlargedPlotTest, MatchedLineLiesOnItsReferenceLines) {
 TEST_F(EnlargedPlotTest, ShortCircuitPeaksOnTheReferenceLines) {
     click("Command6");
     const QImage image = picture2();
-    EXPECT_EQ(image.pixel(column(0), pixel(7680)), black);  // |V| = 0 at the load
+    EXPECT_EQ(image.pixel(column(0), row(7680)), black);  // |V| = 0 at the load
     for (double peak : {0.25, 0.75}) {
         int dark = 0;
-        for (int dx = -2; dx <= 2; ++dx) dark += image.pixel(column(peak) + dx, pixel(180)) == black;
+        for (int dx = -2; dx <= 2; ++dx) dark += image.pixel(column(peak) + dx, row(180)) == black;
         EXPECT_GT(dark, 0) << peak;
     }
-    EXPECT_EQ(countInRow(image, pixel(180) - 1, black, column(0) + 5, column(1)), 0);
+    EXPECT_EQ(countInRow(image, bandStart(180, view()->zoom()) - 1, black, column(0) + 5, column(1)), 0);
     int reds = 0;
-    for (int dx = 0; dx <= 3; ++dx) reds += image.pixel(column(0) + dx, pixel(680)) == red;
+    for (int dx = 0; dx <= 3; ++dx) reds += image.pixel(column(0) + dx, row(680)) == red;
     EXPECT_GT(reds, 0);
     EXPECT_EQ(text2("Label18"), QStringLiteral("20.000E-01"));
 }
@@ -126,8 +123,8 @@ TEST_F(EnlargedPlotTest, StillLoadedViewIsDrawnOver) {
     EXPECT_TRUE(first->isVisible());
     EXPECT_FALSE(first->isMaximized());  // it keeps the size the user gave it
     const QImage image = picture2();
-    EXPECT_EQ(image.pixel(column(0), pixel(7680)), black);   // the old curve stays
-    EXPECT_EQ(image.pixel(column(0.5), pixel(180)), black);  // the new one over it
+    EXPECT_EQ(image.pixel(column(0), row(7680)), black);   // the old curve stays
+    EXPECT_EQ(image.pixel(column(0.5), row(180)), black);  // the new one over it
     EXPECT_EQ(text2("Label27"), QStringLiteral("50.000E+00"));
 }
 

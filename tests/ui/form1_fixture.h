@@ -3,19 +3,25 @@
 // at once and recorded, in a chosen locale.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "texts/TestiCampi.h"
 #include "ui/Form1/Form1.h"
 #include "ui/Messages.h"
+#include "ui/PictureArea.h"
+#include "ui/Rasteriser.h"
+#include "ui/Twips.h"
 
 namespace varenko::ui {
 
@@ -24,14 +30,33 @@ inline QString frase(Campo c) { return toQString(MessaggiDi(c).Frase); }
 inline QString frase1(Campo c) { return toQString(MessaggiDi(c).Frase1); }
 inline QString guasto(FaultKind k) { return toQString(MessaggioGuasto(k)); }
 
-// Pixels of a picture drawn at one device pixel per logical pixel (offscreen).
+// Pixels of a picture drawn at one device pixel per logical pixel (offscreen),
+// at a zoom of the design: the pixel that holds a position in twips, and the
+// first of the band of pixels a line at that position covers (the rule of
+// ui/Rasteriser.h).
 inline constexpr QRgb black = qRgb(0, 0, 0);
 inline constexpr QRgb red = qRgb(255, 0, 0);
-inline int pixel(double twips) { return int(twips / 15); }
+inline int pixel(double twips, double zoom = 1) { return int(std::floor(twips * zoom / twipsPerPixel)); }
+inline int bandStart(double twips, double zoom = 1) {
+    const int k = Rasteriser::lineWidth(zoom, 1);
+    return int(std::floor(twips * zoom / twipsPerPixel - (k - 1) / 2.0));
+}
 inline int countInRow(const QImage& image, int row, QRgb colour, int from, int to) {
     int n = 0;
     for (int x = from; x <= to; ++x) n += image.pixel(x, row) == colour;
     return n;
+}
+
+// A mouse move over a picture area to a point of the design at the area's
+// zoom, at the exact logical position, a fraction of a pixel where the zoom
+// makes one, as a high-resolution pointer gives it.
+inline void moveOver(PictureArea* picture, double xTwips, double yTwips) {
+    const double zoom = picture->zoom();
+    const QPointF at(PictureArea::borderPx + xTwips * zoom / twipsPerPixel,
+                     PictureArea::borderPx + yTwips * zoom / twipsPerPixel);
+    QMouseEvent move(QEvent::MouseMove, at, picture->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(picture, &move);
 }
 
 class Form1Test : public ::testing::Test {

@@ -1,7 +1,10 @@
 // The main window as the user meets it: its layout, the point calculation,
 // the calculator, the presets, reset and exit, in a point and a comma locale.
 #include <QApplication>
+#include <QFont>
+#include <QMessageBox>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <cmath>
 
@@ -87,6 +90,35 @@ TEST_F(Form1Test, ColoursAndVisibilityAtStart) {
     for (int i = 1; i <= 4; ++i)
         EXPECT_FALSE(qobject_cast<QAbstractButton*>(widget(QStringLiteral("Option%1").arg(i).toLatin1()))->isChecked());
     EXPECT_TRUE(label("Label15")->text().isEmpty());
+}
+
+// A row from a real bug: the border showed on the top and left sides only.
+TEST_F(Form1Test, ResultBoxesHaveTheirSingleLineBorderOnAllFourSides) {
+    for (const char* name : {"Label15", "Label20", "Label14", "Label62"}) {
+        SCOPED_TRACE(name);
+        const QImage box = widget(name)->grab().toImage();
+        const int w = box.width(), h = box.height();
+        for (const QPoint& edge : {QPoint(w / 2, 0), QPoint(w / 2, h - 1), QPoint(0, h / 2), QPoint(w - 1, h / 2)})
+            EXPECT_EQ(box.pixel(edge), black) << edge.x() << ", " << edge.y();
+        EXPECT_NE(box.pixel(w / 2, 1), black);  // one pixel wide
+    }
+}
+
+// A row from a real bug: message boxes came in the desktop's wider font.
+TEST_F(Form1Test, MessageBoxesUseTheWindowsFont) {
+    setMessageHandler({});  // the real box, closed as soon as it shows
+    QFont shownIn;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Varenko"));
+        shownIn = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->font();
+        box->accept();
+    });
+    showMessage(form.get(), beyond);
+    EXPECT_EQ(shownIn.family(), form->font().family());
+    EXPECT_DOUBLE_EQ(shownIn.pointSizeF(), form->font().pointSizeF());
+    EXPECT_EQ(shownIn.bold(), form->font().bold());
 }
 
 TEST_F(Form1Test, PlotCoversTheLabelsUnderItAndHoldsItsAxes) {

@@ -12,11 +12,15 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
+#include <string>
 #include <tuple>
 #include <utility>
 
+#include "form1_fixture.h"
 #include "ui/Form2/Form2.h"
+#include "ui/Form2/Form2Layout.h"
 #include "ui/Messages.h"
 #include "ui/PictureArea.h"
 #include "ui/Twips.h"
@@ -281,24 +285,56 @@ TEST_P(Form2ReadoutTest, ReadsOffTheGrid) {
     EXPECT_EQ(text(row.box), QString::fromUtf8(row.shows));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, Form2ReadoutTest,
-    ::testing::Values(
-        ReadoutRow{"LoadEndIsZero", false, 120, 3930, "Label36", "0.000"},
-        ReadoutRow{"GeneratorEndIsTheLength", false, 11880, 3930, "Label36", "1.000"},
-        ReadoutRow{"QuarterTickIsAQuarter", false, 3060, 3930, "Label36", "0.250"},
-        ReadoutRow{"VoltageMaximumLevel", false, 3060, 180, "Label35", "50.000"},
-        ReadoutRow{"VoltageHalfTick", false, 3060, 3930, "Label35", "25.000"},
-        ReadoutRow{"VoltageBaselineIsZero", false, 3060, 7680, "Label35", "0.000"},
-        ReadoutRow{"LeftOfTheAxisIsNegative", false, 60, 3930, "Label36", "-0.005"},
-        ReadoutRow{"BelowTheBaselineIsNegative", false, 3060, 7725, "Label35", "-0.300"},
-        ReadoutRow{"CurrentMaximumLevel", true, 3060, 660, "Label33", "2.000"},
-        ReadoutRow{"CurrentBaselineIsZero", true, 3060, 7680, "Label33", "0.000"},
+const ReadoutRow readoutExamples[] = {
+    ReadoutRow{"LoadEndIsZero", false, 120, 3930, "Label36", "0.000"},
+    ReadoutRow{"GeneratorEndIsTheLength", false, 11880, 3930, "Label36", "1.000"},
+    ReadoutRow{"QuarterTickIsAQuarter", false, 3060, 3930, "Label36", "0.250"},
+    ReadoutRow{"VoltageMaximumLevel", false, 3060, 180, "Label35", "50.000"},
+    ReadoutRow{"VoltageHalfTick", false, 3060, 3930, "Label35", "25.000"},
+    ReadoutRow{"VoltageBaselineIsZero", false, 3060, 7680, "Label35", "0.000"},
+    ReadoutRow{"LeftOfTheAxisIsNegative", false, 60, 3930, "Label36", "-0.005"},
+    ReadoutRow{"BelowTheBaselineIsNegative", false, 3060, 7725, "Label35", "-0.300"},
+    ReadoutRow{"CurrentMaximumLevel", true, 3060, 660, "Label33", "2.000"},
+    ReadoutRow{"CurrentBaselineIsZero", true, 3060, 7680, "Label33", "0.000"},
         // (7680 - 4170) * 2 / 7020 = 1: the red half tick.
-        ReadoutRow{"CurrentHalfTick", true, 3060, 4170, "Label33", "1.000"},
-        ReadoutRow{"CurrentViewPosition", true, 3060, 660, "Label34", "0.250"},
-        ReadoutRow{"CurrentViewLeftOfTheAxis", true, 60, 660, "Label34", "-0.005"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ReadoutRow{"CurrentHalfTick", true, 3060, 4170, "Label33", "1.000"},
+    ReadoutRow{"CurrentViewPosition", true, 3060, 660, "Label34", "0.250"},
+    ReadoutRow{"CurrentViewLeftOfTheAxis", true, 60, 660, "Label34", "-0.005"}
+};
+
+INSTANTIATE_TEST_SUITE_P(Examples, Form2ReadoutTest, ::testing::ValuesIn(readoutExamples),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same examples with the view at a zoom: the mouse position is turned
+// back into twips of the design before the readout's steps, so each reads the
+// same text at the same place of the design, at a position between pixels
+// where the zoom puts it there.
+class Form2ZoomedReadoutTest : public Form2Test,
+                               public ::testing::WithParamInterface<std::tuple<ReadoutRow, double>> {};
+
+TEST_P(Form2ZoomedReadoutTest, ReadsTheSameAtTheSamePlaceOfTheDesign) {
+    const auto& [row, zoom] = GetParam();
+    plotted("1", "50.000E+00", "20.000E-01");
+    // A window of the design's size times the zoom: the design fills it at
+    // about that zoom, not a whole number.
+    form->resize(zoomedPx(form2Geometry.window.w, zoom), zoomedPx(form2Geometry.window.h, zoom));
+    showPlain();
+    QCoreApplication::processEvents();
+    ASSERT_NEAR(form->zoom(), zoom, 0.01);
+    ASSERT_NE(form->zoom(), std::round(form->zoom()));
+    ASSERT_EQ(form->picture()->zoom(), form->zoom());
+    if (row.currentView) option("Option2")->setChecked(true);
+    moveOver(form->picture(), row.X, row.Y);
+    EXPECT_EQ(text(row.box), QString::fromUtf8(row.shows));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zooms, Form2ZoomedReadoutTest,
+    ::testing::Combine(::testing::ValuesIn(readoutExamples), ::testing::Values(0.8, 1.5, 1.7)),
+    [](const auto& info) {
+        const double zoom = std::get<1>(info.param);
+        return std::string(std::get<0>(info.param).name) + "AtZoom" + std::to_string(int(zoom * 10));
+    });
 
 TEST_F(Form2Test, CommaLocaleReadsCommasAndWritesThem) {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));

@@ -5,8 +5,15 @@
 #include <QStyleFactory>
 #include <gtest/gtest.h>
 
+#include "offscreen_screens.h"
+
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A desktop of today as the primary screen, where the main window fits at
+    // its designed size; beside it a small one, 960 x 540 (1920 x 1080 at a
+    // scale of 2), where it does not.
+    varenko::ui::useOffscreenScreens(R"({"screens": [
+        {"name": "desk", "x": 0, "y": 0, "width": 1920, "height": 1080},
+        {"name": "small", "x": 1920, "y": 0, "width": 960, "height": 540}]})");
     // A runtime folder of the test's own where the session has none (CI).
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         const QString runtime = QDir::tempPath() + QStringLiteral("/varenko-tests-runtime");

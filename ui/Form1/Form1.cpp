@@ -5,7 +5,11 @@
 #include <QColor>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPalette>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -90,9 +94,8 @@ public:
     explicit EnlargedPlot(Form1& form) : form_(form) {}
     const PlotGeometry& geometry() const override { return form2Geometry.curves; }
     PictureArea* picture() override {
-        if (form_.form2_) return form_.form2_->picture();
-        if (!unloaded_) unloaded_ = std::make_unique<Form2>();
-        return unloaded_->picture();
+        // Laid out first for the screen it is about to fill, if not yet shown.
+        return (form_.form2_ ? form_.form2_.data() : made())->pictureForPlot(form_.frame());
     }
     void firstVoltageSegment(const PlotTexts& texts) override {
         Form2* view = form_.loadForm2(std::move(unloaded_));
@@ -104,6 +107,14 @@ public:
     void firstCurrentSegment(const PlotTexts& texts) override { form_.form2_->writeMaximumI(texts); }
 
 private:
+    Form2* made() {
+        if (!unloaded_) {
+            unloaded_ = std::make_unique<Form2>();
+            unloaded_->placeOn(form_.screen());  // on the screen the user works on
+        }
+        return unloaded_.get();
+    }
+
     Form1& form_;
     std::unique_ptr<Form2> unloaded_;  // deleted with the command unless it was loaded
 };
@@ -113,12 +124,9 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("tensioni e correnti in una linea in alta frequenza"));
     setWindowIcon(programIcon());
     controls_ = buildLayout(this, form1Layout());
-    // The layout is fixed: the whole designed size is the client area, so that
-    // no frame can hide the bottom row of buttons, and it cannot be resized.
-    const Place& place = form1Geometry.window;
-    setFixedSize(px(place.w), px(place.h));
-    move(px(place.x), px(place.y));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setZoom(1.0);
+    fitScreen();
 
     auto connect_button = [this](const char* name, void (Form1::*command)()) {
         auto* button = qobject_cast<QAbstractButton*>(controls_.widget(QLatin1String(name)));
@@ -139,6 +147,58 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
 }
 
 Form1::~Form1() { delete form2_.data(); }
+
+void Form1::setZoom(double zoom) {
+    // The layout is fixed: the whole designed size is the client area, so that
+    // no frame can hide the bottom row of buttons, and the user cannot resize it.
+    controls_.setZoom(zoom);
+    const Place& design = form1Geometry.window;
+    setFixedSize(zoomedPx(design.w, zoom), zoomedPx(design.h, zoom));
+}
+
+QMargins Form1::frame() const {
+    const QRect outer = frameGeometry(), inner = geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+void Form1::fitScreen() {
+    QScreen* on = screen();
+    fittedFrame_ = frame();
+    const Placement p = placeOnScreen(on->geometry(), on->availableGeometry(), fittedFrame_,
+                                      form1Geometry.window);
+    if (p.zoom != zoom()) setZoom(p.zoom);
+    move(p.topLeft);
+}
+
+void Form1::watchScreen() {
+    // Decided again on another screen, or when this one changes its geometry or scale.
+    delete screenWatch_.data();
+    screenWatch_ = new QObject(this);
+    QScreen* on = screen();
+    connect(on, &QScreen::geometryChanged, screenWatch_, [this] { fitScreen(); });
+    connect(on, &QScreen::availableGeometryChanged, screenWatch_, [this] { fitScreen(); });
+    connect(on, &QScreen::logicalDotsPerInchChanged, screenWatch_, [this] { fitScreen(); });
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!screenWatch_) {
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] {
+            watchScreen();
+            fitScreen();
+        });
+        watchScreen();
+    }
+    fitScreen();
+}
+
+void Form1::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // The frame is known only once the window manager has put it around the
+    // window: with it, the window may no longer fit where it is.
+    if (isVisible() && frame() != fittedFrame_) fitScreen();
+}
 
 void Form1::setupTabOrder() {
     QWidget* previous = nullptr;
@@ -333,7 +393,11 @@ void Form1::Command2_Click() {
 
 Form2* Form1::loadForm2(std::unique_ptr<Form2> made) {
     if (!form2_) {
-        form2_ = made ? made.release() : new Form2();
+        if (!made) {
+            made = std::make_unique<Form2>();
+            made->placeOn(screen());
+        }
+        form2_ = made.release();
         connect(form2_, &Form2::unloaded, this, [this] { form2_ = nullptr; });
     }
     return form2_;

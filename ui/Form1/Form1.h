@@ -4,6 +4,7 @@
 // and exit. Each button runs one command, one of the *_Click members; a
 // command that meets a fault stops there with one message.
 
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
@@ -33,6 +34,10 @@ public:
     std::int16_t Bandierina = 0;
 
     const Controls& controls() const { return controls_; }
+    // The whole design at zoom (1: as designed), in a window of its size. The
+    // window chooses its own zoom to fit its screen; tests may set another.
+    void setZoom(double zoom);
+    double zoom() const { return controls_.zoom(); }
     PictureArea* picture() const { return controls_.picture(); }
     const std::vector<double>& moduliV() const { return ModuliV; }
     const std::vector<double>& moduliI() const { return ModuliI; }
@@ -53,6 +58,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     QString text(const char* control) const;
@@ -70,11 +77,17 @@ private:
     Form2* loadForm2(std::unique_ptr<Form2> made = {});
     void unloadForm2();
     void setupTabOrder();
+    // The zoom and place that keep the whole window on its screen.
+    void fitScreen();
+    void watchScreen();
+    QMargins frame() const;  // of the window manager, around the client area
 
     Controls controls_;
     std::vector<double> ModuliV;
     std::vector<double> ModuliI;
     QPointer<Form2> form2_;
+    QMargins fittedFrame_;          // the frame the window was last fitted with
+    QPointer<QObject> screenWatch_;  // the connections to the screen it is on
 };
 
 }  // namespace varenko::ui

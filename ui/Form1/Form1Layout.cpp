@@ -120,7 +120,7 @@ constexpr Row rows[] = {
     {Kind::Label, "Label25", 7680, 8280, 375, labelH, "λ", symbol},
 
     // The circuit diagram, the title and the program's name.
-    {Kind::Image, "Image1", 240, 120, 7005, 3930, "circuito.jpg", {}, "Schema del circuito: carico Zl in x = 0, linea lunga l, generatore Vs con impedenza interna Zs"},
+    {Kind::Image, "Image1", 240, 120, 7005, 3930, "circuito", {}, "Schema del circuito: carico Zl in x = 0, linea lunga l, generatore Vs con impedenza interna Zs"},
     {Kind::Label, "Label52", 8100, 6150, 5895, 765, "Tensione, corrente, impedenza, potenza in una linea in alta  frequenza", {.pt = 13.5}},
     {Kind::Label, "Label62", 12840, 8880, 1815, 375, VARENKO_NAME " " VARENKO_VERSION, {.background = Red, .border = true, .align = Align::Centre}},
 };

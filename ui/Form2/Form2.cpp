@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QScreen>
 
 #include <array>
 #include <string>
@@ -61,6 +63,30 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
     plot->setMouseTracking(true);  // moves without a button pressed are the readout's
     connect(plot, &PictureArea::mouseMoved, this, &Form2::Picture1_MouseMove);
     connect(chiudi, &QPushButton::clicked, this, &Form2::unload);
+}
+
+QSize Form2::designTwips() { return {form2Geometry.window.w, form2Geometry.window.h}; }
+
+void Form2::fill(QSize area) {
+    const Placement p = fillArea(area, designTwips());
+    if (p.zoom == controls_.zoom() && p.topLeft == origin_) return;
+    origin_ = p.topLeft;
+    controls_.setZoom(p.zoom, p.topLeft);
+}
+
+PictureArea* Form2::pictureForPlot(QMargins frame) {
+    // A view about to appear for the first time is shown maximised: its
+    // curves are drawn at once at the zoom it will have then.
+    if (!isVisible()) fill(screen()->availableGeometry().marginsRemoved(frame).size());
+    return picture();
+}
+
+void Form2::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // While the window manager maximises the window its first size is still
+    // the one it will be restored to: the maximised one follows.
+    if (isMaximized() && event->size() == normalGeometry().size()) return;
+    fill(event->size());
 }
 
 void Form2::showEnlarged() {

@@ -9,6 +9,9 @@
 // command, shown maximised and not modal; "Chiudi" or closing it from its
 // frame hides it, emits unloaded() and deletes it, its drawing and texts with it.
 
+#include <QMargins>
+#include <QPoint>
+#include <QSize>
 #include <QWidget>
 
 #include "ui/Layout.h"
@@ -38,6 +41,16 @@ public:
     // Shows the window maximised and not modal.
     void showEnlarged();
 
+    // The picture the enlarged plot draws into. A view not yet shown is first
+    // laid out for the maximised window it is about to be: its screen's
+    // available area less frame, the frame the window manager puts around a
+    // window.
+    PictureArea* pictureForPlot(QMargins frame);
+
+    // The design fills the window at the largest zoom that keeps its
+    // proportions, whatever its size: zoom 1 at the designed size.
+    double zoom() const { return controls_.zoom(); }
+
     // The readout for a cursor at (X, Y) twips of the plot area.
     void Picture1_MouseMove(double X, double Y);
 
@@ -47,9 +60,12 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void unload();  // "Chiudi": hide, then unload
+    static QSize designTwips();  // the window's client area as designed
+    void fill(QSize area);
     // One view of the readout: x/lambda into positionBox and the value at the
     // cursor's height, full scale maximumLabel at height twips above the
     // baseline, into valueBox.
@@ -60,6 +76,7 @@ private:
     QRadioButton* option1_ = nullptr;  // "Valori della tensione"
     QRadioButton* option2_ = nullptr;  // "Valori della corrente"
     bool unloading_ = false;
+    QPoint origin_;  // where the design's top-left corner lies in the window
 };
 
 }  // namespace varenko::ui
