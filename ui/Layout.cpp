@@ -287,6 +287,15 @@ QWidget* makeWidget(const Row& row, QWidget* window) {
     return nullptr;
 }
 
+// The design's font at zoom. Fonts come in whole pixels, so the size is the
+// designed one in pixels at 96 dots per inch (all whole) times the zoom,
+// rounded down: a text then never grows faster than the box that holds it.
+QFont zoomedFont(double pt, bool bold, double zoom) {
+    constexpr double pixelsPerPoint = 96.0 / 72.0;
+    const double pixels = std::floor(pt * pixelsPerPoint * zoom + 1e-9);
+    return designFont(std::max(1.0, pixels) / pixelsPerPoint, bold);
+}
+
 // One control of the design at zoom, shifted by origin.
 void layOut(const Row& row, QWidget* w, double zoom, QPoint origin) {
     // Borders and result-box margins: one pixel at zoom 1, never less.
@@ -310,7 +319,7 @@ void layOut(const Row& row, QWidget* w, double zoom, QPoint origin) {
         break;
     default: break;
     }
-    w->setFont(designFont(row.style.pt * zoom, row.style.bold));
+    w->setFont(zoomedFont(row.style.pt, row.style.bold, zoom));
 }
 
 }  // namespace
@@ -379,7 +388,7 @@ PictureArea* Controls::picture() const {
 
 void Controls::setZoom(double zoom, QPoint origin) {
     zoom_ = zoom;
-    window_->setFont(designFont(defaultPt * zoom, false));
+    window_->setFont(zoomedFont(defaultPt, false, zoom));
     for (const Row& row : rows_)
         if (row.kind != Kind::PlotLine) layOut(row, byName.value(QString::fromLatin1(row.name)), zoom, origin);
 }

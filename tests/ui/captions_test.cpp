@@ -10,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "ui/Form1/Form1.h"
@@ -77,27 +78,44 @@ TEST(Captions, NoCaptionOfTheEnlargedViewIsClipped) {
     expectEveryCaptionFits(&form);
 }
 
-class CaptionsAtZoom : public ::testing::TestWithParam<double> {};
+struct ZoomCase {
+    const char* name;
+    double zoom;
+};
+
+void PrintTo(const ZoomCase& c, std::ostream* os) { *os << c.name << " (" << c.zoom << ")"; }
+
+class CaptionsAtZoom : public ::testing::TestWithParam<ZoomCase> {};
 
 TEST_P(CaptionsAtZoom, NoCaptionOfTheMainWindowIsClipped) {
     Form1 form;
-    form.setZoom(GetParam());
+    form.setZoom(GetParam().zoom);
     expectMainWindowFits(form);
 }
 
 TEST_P(CaptionsAtZoom, NoCaptionOfTheEnlargedViewIsClipped) {
     // The enlarged view takes its zoom from its size, as when the user resizes it.
+    const double zoom = GetParam().zoom;
     Form2 form;
-    form.resize(zoomedPx(form2Geometry.window.w, GetParam()), zoomedPx(form2Geometry.window.h, GetParam()));
+    form.resize(zoomedPx(form2Geometry.window.w, zoom), zoomedPx(form2Geometry.window.h, zoom));
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    ASSERT_NEAR(form.zoom(), GetParam(), 0.01);
+    ASSERT_NEAR(form.zoom(), zoom, 0.01);
     expectEveryCaptionFits(&form);
 }
 
-// 0.8: a 1366 x 768 laptop at 125 %; 1.7: the enlarged view on a 1920 x 1080 screen.
-INSTANTIATE_TEST_SUITE_P(Zooms, CaptionsAtZoom, ::testing::Values(0.8, 1.0, 1.7, 2.0),
-                         [](const auto& info) { return "Zoom" + std::to_string(int(info.param * 10)); });
+INSTANTIATE_TEST_SUITE_P(
+    Zooms, CaptionsAtZoom,
+    ::testing::Values(
+        ZoomCase{"Zoom0Point8", 0.8}, ZoomCase{"Zoom1", 1.0}, ZoomCase{"Zoom1Point7", 1.7},
+        ZoomCase{"Zoom2", 2.0},
+        // The main window on 960 x 540 (1920 x 1080 at a scale of 2) behind a 4-pixel frame.
+        ZoomCase{"MainWindowOnAScaleTwoScreen", 536.0 / 622},
+        // A real bug: "|V(x)| max=" wrapped out of sight in the enlarged view
+        // maximised on 1920 x 1080 under a window manager (1061 pixels high),
+        // when font sizes were rounded up to whole pixels.
+        ZoomCase{"EnlargedViewMaximisedOnFullHdWhenFontsRoundedUp", 1061.0 / 629}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace varenko::ui
