@@ -8,6 +8,11 @@
 // - RepaintingProfilePlot: the main window shown, asked to repaint every 10 ms
 //   as a desktop's animation would; longest_gap_ms is the longest time the
 //   window went without a paint while the command ran.
+// - EnlargedPlotFilling2560x1440: the enlarged plot in a view maximised on a
+//   2560 x 1440 screen, its design filling it at a zoom of about 2.3.
+// Every other case has both windows at zoom 1, on a screen where the enlarged
+// view, maximised inside the offscreen platform's 2-pixel frame, is its
+// designed 1007 x 629 pixels; zoom is the view's zoom.
 // A device pixel ratio of 2: run with QT_SCALE_FACTOR=2 in the environment.
 // N = 1e9 (16 GB of arrays) runs only by hand: --benchmark_filter=_1e9.
 // The commands wait for their workers, so times are wall-clock times.
@@ -15,7 +20,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -24,7 +31,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "tests/ui/offscreen_screens.h"
 #include "ui/Form1/Form1.h"
+#include "ui/Form2/Form2.h"
 #include "ui/Messages.h"
 #include "ui/PictureArea.h"
 
@@ -32,10 +41,26 @@ namespace {
 
 using varenko::ui::Form1;
 
-// The fields a case changes from the start-up data.
+// The fields a case changes from the start-up data, and the screen.
 struct Data {
     const char* l = "1";
+    const char* screen = "design";
 };
+
+QScreen* screenNamed(const char* name) {
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->name() == QLatin1String(name)) return s;
+    return nullptr;
+}
+
+// The main window shown on a screen; the enlarged view opens on the same one.
+void showOn(Form1& form, const char* name) {
+    form.show();
+    form.hide();
+    form.setScreen(screenNamed(name));
+    form.show();
+    QCoreApplication::processEvents();
+}
 
 // The peak resident memory of the process so far, in MB.
 double peakMB() {
@@ -46,6 +71,7 @@ double peakMB() {
 
 void press(benchmark::State& state, void (Form1::*command)(), Data data = {}) {
     Form1 form;
+    showOn(form, data.screen);
     int messages = 0;
     varenko::ui::setMessageHandler([&](QWidget*, const QString&) { ++messages; });
     form.controls().field(QStringLiteral("Text6"))->setText(QString::fromLatin1(data.l));
@@ -58,6 +84,7 @@ void press(benchmark::State& state, void (Form1::*command)(), Data data = {}) {
     state.counters["per_sample"] = benchmark::Counter(
         samples, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["peak_MB_beyond_arrays"] = peakMB() - 16 * samples / (1024.0 * 1024.0);
+    if (form.form2()) state.counters["zoom"] = form.form2()->zoom();
 }
 
 // Counts the paints of a widget and keeps the longest time between two.
@@ -121,6 +148,9 @@ void EnlargedPlot(benchmark::State& state) { press(state, &Form1::Command6_Click
 void SteepProfilePlot(benchmark::State& state) { press(state, &Form1::Command2_Click, {.l = "2500000"}); }
 void SteepEnlargedPlot(benchmark::State& state) { press(state, &Form1::Command6_Click, {.l = "2500000"}); }
 void RepaintingProfilePlot(benchmark::State& state) { pressRepainting(state); }
+void EnlargedPlotFilling2560x1440(benchmark::State& state) {
+    press(state, &Form1::Command6_Click, {.screen = "qhd"});
+}
 
 // Wall-clock times in ms, the same for every case.
 void timed(benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); }
@@ -129,12 +159,20 @@ BENCHMARK(ProfilePlot)->Arg(1000)->Arg(1000000)->Arg(10000000)->Arg(100000000)->
 BENCHMARK(EnlargedPlot)->Arg(1000)->Arg(1000000)->Arg(10000000)->Arg(100000000)->Apply(timed);
 BENCHMARK(SteepProfilePlot)->Arg(10000000)->Apply(timed);
 BENCHMARK(SteepEnlargedPlot)->Arg(10000000)->Apply(timed);
+BENCHMARK(EnlargedPlotFilling2560x1440)->Arg(1000)->Arg(1000000)->Apply(timed);
 BENCHMARK(RepaintingProfilePlot)->Arg(10000000)->Arg(100000000)->Apply(timed);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Screens of these sizes in logical pixels, whatever the scale factor.
+    bool scaled = false;
+    const double f = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&scaled);
+    const auto device = [&](int logical) { return QByteArray::number(qRound(logical * (scaled ? f : 1.0))); };
+    varenko::ui::useOffscreenScreens(
+        R"({"screens": [{"name": "design", "x": 0, "y": 0, "width": )" + device(1011) +
+        R"(, "height": )" + device(633) + R"(}, {"name": "qhd", "x": )" + device(1011) +
+        R"(, "y": 0, "width": )" + device(2560) + R"(, "height": )" + device(1440) + "}]}");
     QApplication app(argc, argv);
     // N = 1e9 takes 16 GB: only when a filter names it, on a machine that has them free.
     for (int i = 1; i < argc; ++i)

@@ -211,6 +211,20 @@ TEST_F(ZoomTest, EnlargedViewFillsTheFullHdScreen) {
     EXPECT_NE(picture.pixel(picture.width() / 2, row + 2), black);
 }
 
+TEST_F(ZoomTest, EnlargedViewOpensOnTheScreenOfTheMainWindowAndFillsIt) {
+    showOn(small);
+    click("Command6");
+    Form2* view = form->form2();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->screen(), small);
+    EXPECT_TRUE(small->availableGeometry().contains(view->frameGeometry()));
+    // 956 x 536 inside the frame: filled to its height, 536 / 629.
+    EXPECT_DOUBLE_EQ(view->zoom(), 536.0 / 629);
+    expectEveryControlInside(view);
+    EXPECT_EQ(view->controls().label(QStringLiteral("Label27"))->text(), QStringLiteral("10.000E+01"));
+}
+
 TEST_F(ZoomTest, EnlargedViewFollowsEveryResizeAndIsAsDesignedWhenRestored) {
     click("Command6");
     Form2* view = form->form2();

@@ -395,7 +395,7 @@ Form2* Form1::loadForm2(std::unique_ptr<Form2> made) {
     if (!form2_) {
         if (!made) {
             made = std::make_unique<Form2>();
-            made->placeOn(screen());
+            made->placeOn(screen());  // on the screen the user works on
         }
         form2_ = made.release();
         connect(form2_, &Form2::unloaded, this, [this] { form2_ = nullptr; });

@@ -47,9 +47,8 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
     // The size and place it has when the user restores it from maximised. As
     // in the main window, the designed outer size is given to the client area,
     // so that a frame hides none of the controls.
-    const Place& place = form2Geometry.window;
-    resize(px(place.w), px(place.h));
-    move(px(place.x), px(place.y));
+    resize(px(form2Geometry.window.w), px(form2Geometry.window.h));
+    placeOn(screen());
 
     option1_ = qobject_cast<QRadioButton*>(controls_.widget(QStringLiteral("Option1")));
     option2_ = qobject_cast<QRadioButton*>(controls_.widget(QStringLiteral("Option2")));
@@ -63,6 +62,11 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
     plot->setMouseTracking(true);  // moves without a button pressed are the readout's
     connect(plot, &PictureArea::mouseMoved, this, &Form2::Picture1_MouseMove);
     connect(chiudi, &QPushButton::clicked, this, &Form2::unload);
+}
+
+void Form2::placeOn(QScreen* on) {
+    setScreen(on);
+    move(on->geometry().topLeft() + QPoint(px(form2Geometry.window.x), px(form2Geometry.window.y)));
 }
 
 QSize Form2::designTwips() { return {form2Geometry.window.w, form2Geometry.window.h}; }

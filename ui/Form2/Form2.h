@@ -19,6 +19,7 @@
 
 class QLabel;
 class QRadioButton;
+class QScreen;
 
 namespace varenko::ui {
 
@@ -37,6 +38,9 @@ public:
     void writeTicks(const PlotTexts& texts);
     void writeMaximumV(const PlotTexts& texts);
     void writeMaximumI(const PlotTexts& texts);
+
+    // Puts the window on a screen, at its designed place there.
+    void placeOn(QScreen* screen);
 
     // Shows the window maximised and not modal.
     void showEnlarged();
