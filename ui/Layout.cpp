@@ -165,15 +165,12 @@ private:
 };
 
 // A label with a single-line border on all four sides (the result boxes,
-// Label62), black whatever the colour of its text, one pixel at zoom 1.
+// Label62), one pixel at zoom 1: a plain box frame, always black, whatever the
+// colour of the text (which a plain frame would take).
 class BoxLabel : public QLabel {
 public:
-    using QLabel::QLabel;
-
-    void setBorder(int width) {
-        border_ = width;
-        setContentsMargins(width, width, width, width);
-        update();
+    explicit BoxLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+        setFrameStyle(QFrame::Box | QFrame::Plain);
     }
 
 protected:
@@ -181,15 +178,12 @@ protected:
         QLabel::paintEvent(event);
         QPainter p(this);
         const QColor black(Black);
-        const int w = width(), h = height(), b = border_;
+        const int w = width(), h = height(), b = frameWidth();
         p.fillRect(0, 0, w, b, black);
         p.fillRect(0, h - b, w, b, black);
         p.fillRect(0, 0, b, h, black);
         p.fillRect(w - b, 0, b, h, black);
     }
-
-private:
-    int border_ = 1;
 };
 
 // The circuit diagram: the JPEG at 1:1, the SVG drawn at any other scale.
@@ -198,9 +192,10 @@ public:
     DiagramLabel(const QString& name, QWidget* parent) : QLabel(parent), name_(name) {
         setFrameStyle(QFrame::Box | QFrame::Plain);
         setAlignment(Qt::AlignCenter);
+        drawAt(1.0);  // a picture from the start, as what it is to a screen reader
     }
 
-    void show(double zoom) {
+    void drawAt(double zoom) {
         setLineWidth(std::max(1, static_cast<int>(std::lround(zoom))));
         const double ratio = devicePixelRatioF();
         const QString base = QStringLiteral(":/") + name_;
@@ -309,13 +304,13 @@ void layOut(const Row& row, QWidget* w, double zoom, QPoint origin) {
                    zoomedPx(row.w, zoom), zoomedPx(row.h, zoom));
     switch (row.kind) {
     case Kind::Picture: static_cast<PictureArea*>(w)->setZoom(zoom); return;
-    case Kind::Image: static_cast<DiagramLabel*>(w)->show(zoom); return;
+    case Kind::Image: static_cast<DiagramLabel*>(w)->drawAt(zoom); return;
     case Kind::ResultBox:
         static_cast<QLabel*>(w)->setMargin(line);
-        static_cast<BoxLabel*>(w)->setBorder(line);
+        static_cast<QLabel*>(w)->setLineWidth(line);
         break;
     case Kind::Label:
-        if (auto* box = dynamic_cast<BoxLabel*>(w)) box->setBorder(line);
+        if (row.style.border) static_cast<QLabel*>(w)->setLineWidth(line);
         break;
     default: break;
     }

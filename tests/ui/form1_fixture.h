@@ -4,11 +4,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -47,6 +49,13 @@ inline int countInRow(const QImage& image, int row, QRgb colour, int from, int t
     return n;
 }
 
+// The offscreen screen of that name (ui_test_main gives them), or nullptr.
+inline QScreen* screenNamed(const char* name) {
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->name() == QLatin1String(name)) return s;
+    return nullptr;
+}
+
 // A mouse move over a picture area to a point of the design at the area's
 // zoom, at the exact logical position, a fraction of a pixel where the zoom
 // makes one, as a high-resolution pointer gives it.
@@ -66,11 +75,22 @@ protected:
         setMessageHandler([this](QWidget*, const QString& text) { messages << text; });
         reopen();
     }
-    // A new main window, shown, as at the program's start.
+    // A new main window, shown, as at the program's start, on the screen
+    // named by screenName (the primary one when it names none).
     void reopen() {
         form = std::make_unique<Form1>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        if (screenName) showOn(screenNamed(screenName));
+    }
+    // The main window, closed and shown again on another screen.
+    void showOn(QScreen* screen) {
+        ASSERT_NE(screen, nullptr);
+        form->hide();
+        form->setScreen(screen);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        QCoreApplication::processEvents();
     }
     void TearDown() override {
         form.reset();
@@ -94,6 +114,7 @@ protected:
 
     std::unique_ptr<Form1> form;
     QStringList messages;
+    const char* screenName = nullptr;
 };
 
 }  // namespace varenko::ui

@@ -59,6 +59,9 @@ const FieldMessages plotCheckOrder[] = {
 
 class PlotGuardTest : public Form1Test {
 protected:
+    // On the screen where the enlarged view, maximised, has its designed size:
+    // both pictures at zoom 1, one pixel for 15 twips.
+    PlotGuardTest() { screenName = "design"; }
     Form2* view() const { return form->form2(); }
     QImage mainPicture() const { return form->picture()->picture(); }
     QImage viewPicture() const { return view()->picture()->picture(); }

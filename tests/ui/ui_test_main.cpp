@@ -9,11 +9,15 @@
 
 int main(int argc, char** argv) {
     // A desktop of today as the primary screen, where the main window fits at
-    // its designed size; beside it a small one, 960 x 540 (1920 x 1080 at a
-    // scale of 2), where it does not.
+    // its designed size and the enlarged view fills it at a zoom of about 1.7;
+    // beside it a small one, 960 x 540 (1920 x 1080 at a scale of 2), where
+    // the main window does not fit; and one where the enlarged view,
+    // maximised inside the platform's 2-pixel frame, is its designed 1007 x
+    // 629 pixels: both windows at zoom 1.
     varenko::ui::useOffscreenScreens(R"({"screens": [
         {"name": "desk", "x": 0, "y": 0, "width": 1920, "height": 1080},
-        {"name": "small", "x": 1920, "y": 0, "width": 960, "height": 540}]})");
+        {"name": "small", "x": 1920, "y": 0, "width": 960, "height": 540},
+        {"name": "design", "x": 2880, "y": 0, "width": 1011, "height": 633}]})");
     // A runtime folder of the test's own where the session has none (CI).
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         const QString runtime = QDir::tempPath() + QStringLiteral("/varenko-tests-runtime");

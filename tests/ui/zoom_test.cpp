@@ -6,7 +6,6 @@
 // "small", 960 x 540 (a 1920 x 1080 screen at a scale of 2); the offscreen
 // platform puts a frame of 2 pixels on every side of a window.
 #include <QApplication>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
 
@@ -99,12 +98,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------- the windows
 
-QScreen* screenNamed(const char* name) {
-    for (QScreen* s : QGuiApplication::screens())
-        if (s->name() == QLatin1String(name)) return s;
-    return nullptr;
-}
-
 // Every control of a window lies inside its client area.
 void expectEveryControlInside(const QWidget* window) {
     for (const QWidget* w : window->findChildren<QWidget*>()) {
@@ -122,15 +115,6 @@ protected:
         ASSERT_NE(small, nullptr);
         Form1Test::SetUp();
     }
-    // The main window, closed and shown again on another screen.
-    void showOn(QScreen* screen) {
-        form->hide();
-        form->setScreen(screen);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        QCoreApplication::processEvents();
-    }
-
     QScreen* desk = nullptr;
     QScreen* small = nullptr;
 };
