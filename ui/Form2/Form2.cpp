@@ -78,19 +78,23 @@ void Form2::fill(QSize area) {
     controls_.setZoom(p.zoom, p.topLeft);
 }
 
+bool Form2::awaitingMaximisedSize() const {
+    // While the window manager maximises the window its size is still the one
+    // it will be restored to: the maximised one follows.
+    return isMaximized() && size() == normalGeometry().size();
+}
+
 PictureArea* Form2::pictureForPlot(QMargins frame) {
-    // A view about to appear for the first time is shown maximised: its
-    // curves are drawn at once at the zoom it will have then.
-    if (!isVisible()) fill(screen()->availableGeometry().marginsRemoved(frame).size());
+    // A view about to appear for the first time, or appearing, is shown
+    // maximised: its curves are drawn at once at the zoom it will have then.
+    if (!isVisible() || awaitingMaximisedSize())
+        fill(screen()->availableGeometry().marginsRemoved(frame).size());
     return picture();
 }
 
 void Form2::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // While the window manager maximises the window its first size is still
-    // the one it will be restored to: the maximised one follows.
-    if (isMaximized() && event->size() == normalGeometry().size()) return;
-    fill(event->size());
+    if (!awaitingMaximisedSize()) fill(event->size());
 }
 
 void Form2::showEnlarged() {

@@ -70,6 +70,7 @@ private:
     void unload();  // "Chiudi": hide, then unload
     static QSize designTwips();  // the window's client area as designed
     void fill(QSize area);
+    bool awaitingMaximisedSize() const;
     // One view of the readout: x/lambda into positionBox and the value at the
     // cursor's height, full scale maximumLabel at height twips above the
     // baseline, into valueBox.
