@@ -165,13 +165,16 @@ BENCHMARK(RepaintingProfilePlot)->Arg(10000000)->Arg(100000000)->Apply(timed);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Screens of these sizes in logical pixels, whatever the scale factor.
+    // The screens in device pixels, so that at any scale factor the first
+    // leaves the maximised view (inside its frame of 2 device pixels a side)
+    // 1007 x 629 logical pixels, and the second is 2560 x 1440 logical pixels.
     bool scaled = false;
-    const double f = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&scaled);
-    const auto device = [&](int logical) { return QByteArray::number(qRound(logical * (scaled ? f : 1.0))); };
+    double f = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&scaled);
+    if (!scaled) f = 1.0;
+    const auto device = [f](int logical, int frame = 0) { return QByteArray::number(qRound(logical * f) + frame); };
     varenko::ui::useOffscreenScreens(
-        R"({"screens": [{"name": "design", "x": 0, "y": 0, "width": )" + device(1011) +
-        R"(, "height": )" + device(633) + R"(}, {"name": "qhd", "x": )" + device(1011) +
+        R"({"screens": [{"name": "design", "x": 0, "y": 0, "width": )" + device(1007, 4) +
+        R"(, "height": )" + device(629, 4) + R"(}, {"name": "qhd", "x": )" + device(1007, 4) +
         R"(, "y": 0, "width": )" + device(2560) + R"(, "height": )" + device(1440) + "}]}");
     QApplication app(argc, argv);
     // N = 1e9 takes 16 GB: only when a filter names it, on a machine that has them free.
