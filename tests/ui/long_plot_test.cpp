@@ -395,8 +395,12 @@ TEST_P(LongFaultTest, FaultsComeAtTheirSteps) {
     if (after.viewLoaded) {
         EXPECT_TRUE(after.visible[QStringLiteral("Form2.Label60")]);
         EXPECT_FALSE(after.visible[QStringLiteral("Form2.Label61")]);
-        EXPECT_GT(countOf(after.viewPlot, black), countOf(Form2().picture()->picture(), black) + 100);
-        EXPECT_EQ(countOf(after.viewPlot, red), countOf(Form2().picture()->picture(), red));
+        // The view's grid alone, at the zoom the view is shown at.
+        PictureArea* viewPicture = form->form2()->picture();
+        viewPicture->clear();
+        const QImage grid = viewPicture->picture();
+        EXPECT_GT(countOf(after.viewPlot, black), countOf(grid, black) + 100);
+        EXPECT_EQ(countOf(after.viewPlot, red), countOf(grid, red));
     }
 }
 
