@@ -1,6 +1,7 @@
 #include "ui/Layout.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,8 +9,11 @@
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QSvgRenderer>
@@ -220,6 +224,35 @@ private:
     QString name_;
 };
 
+// The program's style, with the round indicator of an option button and the
+// gap after it grown by the zoom its layout gave the button (the property
+// below): the button scales as a whole, not only its caption.
+constexpr char zoomProperty[] = "varenkoZoom";
+
+class ZoomedStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        const int designed = QProxyStyle::pixelMetric(metric, option, widget);
+        if (metric != PM_ExclusiveIndicatorWidth && metric != PM_ExclusiveIndicatorHeight &&
+            metric != PM_RadioButtonLabelSpacing)
+            return designed;
+        const double zoom = widget ? widget->property(zoomProperty).toDouble() : 0.0;
+        return zoom > 0 ? std::max(1, static_cast<int>(std::lround(designed * zoom))) : designed;
+    }
+};
+
+QStyle* zoomedStyle() {
+    // One for the program, owned by the application, on the style it runs with.
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new ZoomedStyle(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 void setColours(QWidget* w, QRgb text, QRgb background) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::WindowText, text);
@@ -259,6 +292,7 @@ QWidget* makeWidget(const Row& row, QWidget* window) {
     }
     case Kind::OptionButton: {
         auto* option = new WrappingButton<QRadioButton>(text, window);
+        option->setStyle(zoomedStyle());
         setColours(option, st.colour, Grey);
         return option;
     }
@@ -312,6 +346,7 @@ void layOut(const Row& row, QWidget* w, double zoom, QPoint origin) {
     case Kind::Label:
         if (row.style.border) static_cast<QLabel*>(w)->setLineWidth(line);
         break;
+    case Kind::OptionButton: w->setProperty(zoomProperty, zoom); break;
     default: break;
     }
     w->setFont(zoomedFont(row.style.pt, row.style.bold, zoom));
