@@ -3,7 +3,8 @@
 // every text has the form of its pattern and a bounded length, lies within
 // half a unit of its last digit of the value (checked exactly, on decimal
 // bounds), reads back through LeggiEtichetta and is written again as the same
-// text; it never says nan or inf. A value that is not finite is a
+// text (in the scientific patterns, where the double read back is not
+// subnormal); it never says nan or inf. A value that is not finite is a
 // Fault(OutOfRange) and never a text.
 
 #include <cfloat>
@@ -119,9 +120,15 @@ void verificaScientifico(double v, const Scientifico& s, std::string_view sep) {
                  "the text lies within half a unit of its last digit of the value",
                  t + " of " + esatto(v));
     }
+    // Read back and written again: the same text, where doubles are denser
+    // than the text's digits. Below DBL_MIN they are not: the double nearest
+    // 10.0E-322 is 9.98E-322 (202 times the smallest one), just under the
+    // power of ten, where the pattern shows one more decimal place, so it is
+    // written 99.8E-323. Each text is still correctly rounded (checked above).
     const double r = LeggiEtichetta(t, sep);
-    verifica(TestoFormato(r, s.pattern, sep) == t, "read back and written again: the same text",
-             t + " read " + esatto(r));
+    if (std::fabs(r) >= DBL_MIN || r == 0)
+        verifica(TestoFormato(r, s.pattern, sep) == t, "read back and written again: the same text",
+                 t + " read " + esatto(r));
 }
 
 void verificaCursore(double v, std::string_view sep) {

@@ -324,7 +324,7 @@ void Form1::plotProfile(PlotTarget& target) {
         try {
             m = steps.run([&](std::stop_token stop) {
                 return CampionaLinea(line, N, ModuliV, ModuliI,
-                                     {.budget = budgetDiSistema(),
+                                     {.budget = *budget_,
                                       .stop = stop,
                                       .dimensioned = [&] { dimensioned = true; }});
             });

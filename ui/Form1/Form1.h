@@ -43,6 +43,9 @@ public:
     const std::vector<double>& moduliI() const { return ModuliI; }
     // The enlarged view while it is loaded, otherwise nullptr.
     Form2* form2() const { return form2_; }
+    // The memory the plot commands' arrays may take: the machine's unless
+    // another is handed in (tests); budget must outlive this window.
+    void setMemoryBudget(const BudgetMemoria& budget) { budget_ = &budget; }
 
     void Command1_Click();  // point calculation
     void Command2_Click();  // profile plot
@@ -88,6 +91,7 @@ private:
     QPointer<Form2> form2_;
     QMargins fittedFrame_;          // the frame the window was last fitted with
     QPointer<QObject> screenWatch_;  // the connections to the screen it is on
+    const BudgetMemoria* budget_ = &budgetDiSistema();
 };
 
 }  // namespace varenko::ui
