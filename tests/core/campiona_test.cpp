@@ -453,14 +453,14 @@ TEST(Parallelo, AnnullatoPrimaDelPrimoBlocco) {
 
 // A stop requested from another thread while the blocks are sampled: the
 // sampling ends as cancelled. The stop comes as soon as the arrays are
-// dimensioned; 1e7 samples on one thread take a third of a second, and a stop
+// dimensioned; 3e6 samples on one thread take a tenth of a second, and a stop
 // is seen within a block of 1000, some 30 microseconds.
 TEST(Parallelo, AnnullatoDurante) {
     std::stop_source fermo;
     std::vector<double> V, I;
     std::atomic<bool> dimensionati{false};
-    std::jthread annulla([&] {
-        while (!dimensionati) std::this_thread::yield();
+    std::jthread annulla([&](std::stop_token finito) {
+        while (!dimensionati && !finito.stop_requested()) std::this_thread::yield();
         fermo.request_stop();
     });
     const OpzioniCampionamento opzioni{.budget = budgetAmpio,
@@ -468,7 +468,7 @@ TEST(Parallelo, AnnullatoDurante) {
                                        .stop = fermo.get_token(),
                                        .dimensioned = [&] { dimensionati = true; },
                                        .campioniPerBlocco = 1000};
-    EXPECT_THROW(CampionaLinea(resistiva, 1e7, V, I, opzioni), CampionamentoAnnullato);
+    EXPECT_THROW(CampionaLinea(resistiva, 3e6, V, I, opzioni), CampionamentoAnnullato);
 }
 
 // A stop that is never requested changes nothing.

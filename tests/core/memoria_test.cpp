@@ -39,17 +39,20 @@ public:
         rlimit nuovo = prima_;
         const auto pagina = static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
         nuovo.rlim_cur = static_cast<rlim_t>(pagine) * pagina + margine;
-        attivo_ = pagine > 0 && (prima_.rlim_cur == RLIM_INFINITY || nuovo.rlim_cur < prima_.rlim_cur) &&
-                  setrlimit(RLIMIT_AS, &nuovo) == 0;
+        // A limit already as low is kept as it is: the machine is small already.
+        const bool piuBasso = prima_.rlim_cur == RLIM_INFINITY || nuovo.rlim_cur < prima_.rlim_cur;
+        attivo_ = pagine > 0 && (!piuBasso || setrlimit(RLIMIT_AS, &nuovo) == 0);
+        cambiato_ = attivo_ && piuBasso;
     }
     ~SpazioDiIndirizziLimitato() {
-        if (attivo_) setrlimit(RLIMIT_AS, &prima_);
+        if (cambiato_) setrlimit(RLIMIT_AS, &prima_);
     }
     bool attivo() const { return attivo_; }
 
 private:
     rlimit prima_{};
     bool attivo_ = false;
+    bool cambiato_ = false;
 };
 
 // Arrays beyond what the budget grants are refused before any of them is
