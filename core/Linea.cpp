@@ -72,23 +72,15 @@ void perBlocchi(unsigned thread, std::size_t blocchi, const Lavoro& lavoro) {
     lavora();
 }  // the others are joined here
 
-// n zeros from v, written on up to `thread` threads in blocks of 2 MiB.
-void azzera(double* v, std::size_t n, unsigned thread) {
-    constexpr std::size_t blocco = std::size_t{1} << 18;
-    perBlocchi(thread, (n + blocco - 1) / blocco, [&](std::size_t k) {
-        const std::size_t inizio = k * blocco;
-        std::fill(v + inizio, v + std::min(n, inizio + blocco), 0.0);
-    });
-}
-
 // v re-dimensioned to n zeros. Storage of exactly n elements (the same N
-// sampled again) is kept and zeroed on `thread` threads, which spares the
-// kernel handing over and zeroing fresh pages; any other is released before
-// the new one is taken, so the old and the new arrays are never held together.
-void dimensiona(std::vector<double>& v, std::size_t n, unsigned thread) {
+// sampled again) is kept, which spares the kernel handing over and zeroing
+// fresh pages; any other is released before the new one is taken, so the old
+// and the new arrays are never held together. The zeros are written on the
+// calling thread: the writing is bound by the memory, which one thread fills
+// as fast as several.
+void dimensiona(std::vector<double>& v, std::size_t n) {
     if (v.capacity() == n) {
-        v.resize(n);
-        azzera(v.data(), n, thread);
+        v.assign(n, 0.0);
         return;
     }
     std::vector<double>().swap(v);
@@ -383,8 +375,8 @@ Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& Mod
         throw Fault(FaultKind::OutOfMemory);
     }
     try {
-        dimensiona(ModuliV, campioni, thread);
-        dimensiona(ModuliI, campioni, thread);
+        dimensiona(ModuliV, campioni);
+        dimensiona(ModuliI, campioni);
     } catch (const std::bad_alloc&) {
         std::vector<double>().swap(ModuliV);
         std::vector<double>().swap(ModuliI);
