@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -347,7 +348,7 @@ TEST_P(Parallelo, ComeInOrdineBitPerBit) {
     const CasoParallelo& k = GetParam();
     const ProfiloInOrdine atteso = campionaInOrdine(k.dati, k.N);
     for (unsigned thread : {1u, 2u, 3u, 8u, 15u}) {
-        for (std::size_t perBlocco : {1, 3, 1000, 16384}) {
+        for (std::size_t perBlocco : std::initializer_list<std::size_t>{1, 3, 1000, 16384}) {
             if (static_cast<double>(atteso.V.size()) / static_cast<double>(perBlocco) > 200000) continue;
             SCOPED_TRACE(testing::Message() << thread << " threads, blocks of " << perBlocco);
             std::vector<double> V = {-1}, I = {-1};

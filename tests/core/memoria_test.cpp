@@ -181,15 +181,24 @@ INSTANTIATE_TEST_SUITE_P(
                    .libera = std::numeric_limits<std::uint64_t>::max(), .N = 1e12}),
     [](const auto& info) { return info.param.nome; });
 
+// Whether operator new is a sanitizer's (GCC names them with macros, Clang
+// with __has_feature).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool allocatoreDiUnSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool allocatoreDiUnSanitizer = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool allocatoreDiUnSanitizer = false;
+#endif
+
 // Where the system tells nothing, the allocation itself is the test: under a
 // real limit of 256 MiB more than this process holds, the allocator refuses
 // the first 800 MB array of N = 1e8 with std::bad_alloc, which becomes the
 // memory fault, and the arrays are left empty.
 TEST(CampionaLinea, BudgetPortabileRifiutaCioCheNonSiPuoAllocare) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer ends the process on a failed allocation instead of throwing "
-                    "std::bad_alloc";
-#endif
+    if (allocatoreDiUnSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator ends the process on a failed allocation instead of "
+                        "throwing std::bad_alloc";
     const SpazioDiIndirizziLimitato limite(256 * MiB);
     ASSERT_TRUE(limite.attivo()) << "the address-space limit could not be lowered";
     std::vector<double> V = {1, 2, 3}, I = {1, 2, 3};
