@@ -2,11 +2,13 @@
 // bits, or numbers as a user types them), the point x and a small N:
 // - CalcoloPunto ends in five finite results (|V| and |I| not negative, |V|
 //   handed out once and before the rest) or in a Fault of a named kind;
-// - vdixeidix and CampionaLinea the same, and CampionaLinea holds exactly
-//   the samples of vdixeidix at 0, s, s + s, ... (bit for bit), faults where
-//   the first of them faults, with the same kind, leaves zeros from there on,
+// - vdixeidix and CampionaLinea the same, and CampionaLinea, with blocks of
+//   1 to 64 samples (or its own size) on 1 to 4 threads, holds exactly the
+//   samples of vdixeidix at 0, s, s + s, ... (bit for bit), faults where the
+//   first of them faults, with the same kind, leaves zeros from there on,
 //   and returns the arrays' maxima. Faults found before the arrays are
-//   dimensioned leave them untouched.
+//   dimensioned leave them untouched;
+// - sommaRipetuta gives the bits of k additions done one by one.
 // Never NaN, never an infinity, never a crash (the sanitizers watch the rest).
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "core/Linea.h"
+#include "core/SommaRipetuta.h"
 #include "fuzz/Verifica.h"
 
 namespace {
@@ -113,7 +116,13 @@ Campione campione(const DatiLinea& d, double X) {
     return c;
 }
 
-void verificaProfilo(const DatiLinea& d, double N) {
+// How the sampler splits its work: the thread count and the block size.
+struct Divisione {
+    unsigned thread;
+    std::size_t campioniPerBlocco;
+};
+
+void verificaProfilo(const DatiLinea& d, double N, const Divisione& divisione) {
     // What CampionaLinea must find before it dimensions the arrays.
     std::optional<FaultKind> prima;
     std::int64_t campioni = 0;
@@ -144,16 +153,21 @@ void verificaProfilo(const DatiLinea& d, double N) {
     Massimi m{};
     try {
         m = CampionaLinea(d, N, V, I,
-                          {.budget = budget, .dimensioned = [&] {
-                               ++dimensionati;
-                               verifica(V.size() == std::size_t(campioni) &&
-                                            I.size() == std::size_t(campioni),
-                                        "dimensioned to N + 2 before the first sample");
-                           }});
+                          {.budget = budget,
+                           .thread = divisione.thread,
+                           .dimensioned =
+                               [&] {
+                                   ++dimensionati;
+                                   verifica(V.size() == std::size_t(campioni) &&
+                                                I.size() == std::size_t(campioni),
+                                            "dimensioned to N + 2 before the first sample");
+                               },
+                           .campioniPerBlocco = divisione.campioniPerBlocco});
     } catch (const Fault& f) {
         guasto = f.kind();
     }
-    const std::string perN = "N = " + esatto(N);
+    const std::string perN = "N = " + esatto(N) + ", " + std::to_string(divisione.thread) +
+                             " threads, blocks of " + std::to_string(divisione.campioniPerBlocco);
     if (prima) {
         verifica(guasto == prima, "the fault found before the arrays", perN);
         verifica(dimensionati == 0 && V == vecchi && I == vecchi,
@@ -190,6 +204,19 @@ void verificaProfilo(const DatiLinea& d, double N) {
     }
 }
 
+// x after k additions of s, against the additions one by one, for s finite
+// and x zero or of the sign of s.
+void verificaSomma(double x, double s, std::uint64_t k) {
+    if (!std::isfinite(s) || !std::isfinite(x)) return;
+    if (x != 0 && std::signbit(x) != std::signbit(s)) x = -x;
+    double attesa = x;
+    for (std::uint64_t j = 0; j < k; ++j) attesa = attesa + s;
+    const double somma = sommaRipetuta(x, s, k);
+    verifica(stessiBit(somma, attesa), "sommaRipetuta has the bits of the additions one by one",
+             esatto(x) + " + " + std::to_string(k) + " x " + esatto(s) + ": " + esatto(somma) +
+                 " vs " + esatto(attesa));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -206,8 +233,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double x = valore(in);
     const double N = passi(in);
 
+    const std::uint8_t t = in.byte(), b = in.byte();
+    const Divisione divisione{1u + t % 4u, b % 8 == 0 ? 16384u : 1u + b % 64u};
+    const double x0 = valore(in), passo = valore(in);
+    const std::uint64_t k = in.parola() % 5000;
+
     verificaPunto(d, x);
     campione(d, x);
-    verificaProfilo(d, N);
+    verificaProfilo(d, N, divisione);
+    verificaSomma(x0, passo, k);
+    verificaSomma(0, d.l / N, k);  // the sampler's own points
     return 0;
 }

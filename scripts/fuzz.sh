@@ -3,7 +3,10 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, built with clang into
 # build-fuzz/. Installs clang and its runtime libraries when missing.
 #
-#   scripts/fuzz.sh [SECONDS_PER_TARGET [JOBS_PER_TARGET]]   (default 60 and 1)
+#   scripts/fuzz.sh [SECONDS_PER_TARGET [JOBS_PER_TARGET [TARGET...]]]
+#
+# Defaults: 60 seconds, 1 job, every target (leggi_numero testi_numero
+# leggi_etichetta linea).
 #
 # The targets run side by side, each starting from its kept corpus
 # (fuzz/corpus/<target>) and growing its own working corpus in
@@ -31,6 +34,7 @@ if ((${#missing[@]})); then
 fi
 
 targets=(leggi_numero testi_numero leggi_etichetta linea)
+if (($# > 2)); then targets=("${@:3}"); fi
 flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer"
 if [ ! -f build-fuzz/CMakeCache.txt ]; then
     cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARENKO_BUILD_BENCHMARKS=OFF \
