@@ -1,12 +1,24 @@
-// Drawing speed of the picture area: the profile plot of the main window at
+// Drawing speed of the picture areas. The profile plot of the main window at
 // N = 10 000 000 draws two curves of N + 1 segments each, nearly all of them
-// far shorter than a pixel, so the cost per tiny segment sets the plot's time.
-// The rasteriser alone, on a bare buffer, is measured too.
+// far shorter than a pixel; at a short l/lambda = 2 500 000 every segment of
+// the same curve spans the plot's full height. Both must draw in a time that
+// does not depend on the slopes, on all cores for long curves, and a short
+// curve (N = 1000) must start no thread.
+// Measured: whole curves through drawCurve() in both windows' picture areas,
+// at device pixel ratios 1 and 2; the rasteriser alone on a bare buffer, on
+// one thread and on all; the picture area's polyline and segment calls.
+#include "ui/Form1/Form1Layout.h"
+#include "ui/Form2/Form2Layout.h"
 #include "ui/PictureArea.h"
+#include "ui/Plot.h"
 #include "ui/Rasteriser.h"
 
 #include <QApplication>
 #include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <benchmark/benchmark.h>
 
@@ -14,49 +26,147 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using varenko::ui::PictureArea;
 using varenko::ui::PixelBuffer;
+using varenko::ui::PlotGeometry;
 using varenko::ui::Rasteriser;
 
-// The widgets need an application; headless unless a platform is asked for.
+// The widgets need an application: headless unless a platform is asked for,
+// with a second screen at device pixel ratio 2.
 void ensureApplication() {
     static int argc = 1;
     static char name[] = "picture_bench";
     static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        static const QString path = QDir::temp().filePath(
+            QStringLiteral("picture_bench_screens_%1.json").arg(QCoreApplication::applicationPid()));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(R"({"screens": [
+                {"name": "one", "x": 0, "y": 0, "width": 2560, "height": 1440, "dpr": 1},
+                {"name": "two", "x": 2560, "y": 0, "width": 2560, "height": 1440, "dpr": 2}]})");
+            file.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
+        } else {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+    }
     static QApplication app(argc, argv);
 }
 
-// The main window's plot area, 6975 x 3855 twips with its frame.
-std::unique_ptr<PictureArea> form1Picture() {
+QScreen* screenAt(double ratio) {
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->devicePixelRatio() == ratio) return s;
+    return nullptr;
+}
+
+// A picture area as a window lays it out: outer size in twips, frame included.
+std::unique_ptr<PictureArea> pictureArea(int wTwips, int hTwips, double ratio = 1.0) {
     auto area = std::make_unique<PictureArea>();
-    area->setGeometry(0, 0, 6975 / 15, 3855 / 15);
+    if (QScreen* screen = screenAt(ratio)) {
+        area->setScreen(screen);
+        area->move(screen->geometry().topLeft());
+    }
+    area->resize(wTwips / 15, hTwips / 15);
     return area;
 }
 
-// N + 2 points as the profile plot computes them: x from 120 in steps of
-// 6495/N, y a voltage-like |sine| between the baseline 3720 and 220.
-std::vector<float> profile(long N) {
-    std::vector<float> xy(2 * static_cast<std::size_t>(N + 2));
-    const double pi = std::acos(-1.0);
-    for (long i = 0; i <= N + 1; ++i) {
-        const double x = 120.0 + static_cast<double>(i) * 6495.0 / static_cast<double>(N);
-        const double v = std::fabs(std::sin(2.0 * pi * 1.5 * static_cast<double>(i) / static_cast<double>(N)));
-        xy[2 * static_cast<std::size_t>(i)] = PictureArea::toSingle(x);
-        xy[2 * static_cast<std::size_t>(i) + 1] = PictureArea::toSingle(3720.0 - 3500.0 * v);
+const double pi = std::acos(-1.0);
+
+// The moduli of a profile, |sin(2 pi l x)| at x = i/N (maximum 1): l = 1.5 is
+// a smooth curve; l = 2 500 000 with N = 10 000 000 steps a quarter
+// wavelength at a time, from 0 to the maximum and back: the steep profile.
+constexpr double smoothL = 1.5, steepL = 2500000;
+std::vector<double> profileModuli(long N, double l) {
+    std::vector<double> m(static_cast<std::size_t>(N + 2));
+    for (long i = 0; i <= N + 1; ++i)
+        m[static_cast<std::size_t>(i)] = std::fabs(std::sin(2 * pi * l * static_cast<double>(i) / static_cast<double>(N)));
+    return m;
+}
+
+// The same as twip coordinates of the main window's plot.
+std::vector<float> profile(long N, double l = smoothL) {
+    const std::vector<double> m = profileModuli(N, l);
+    std::vector<float> xy(2 * m.size());
+    for (std::size_t i = 0; i < m.size(); ++i) {
+        xy[2 * i] = PictureArea::toSingle(120.0 + static_cast<double>(i) * 6495.0 / static_cast<double>(N));
+        xy[2 * i + 1] = PictureArea::toSingle(3720.0 - 3500.0 * m[i]);
     }
     return xy;
 }
 
+void perSample(benchmark::State& state, long N) {
+    state.counters["per_sample"] = benchmark::Counter(
+        static_cast<double>(N + 2), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// One curve of a plot command: drawCurve() into the window's picture area.
+// Args: N, device pixel ratio x 10.
+void BM_curve(benchmark::State& state, bool enlarged, double l) {
+    ensureApplication();
+    const long N = state.range(0);
+    const double ratio = static_cast<double>(state.range(1)) / 10;
+    if (!screenAt(ratio)) {
+        state.SkipWithError("no screen at that device pixel ratio");
+        return;
+    }
+    const std::vector<double> moduli = profileModuli(N, l);
+    const PlotGeometry& g = enlarged ? varenko::ui::form2Geometry.curves : varenko::ui::form1Geometry.curves;
+    auto area = enlarged ? pictureArea(12135, 7815, ratio) : pictureArea(6975, 3855, ratio);
+    const varenko::ui::CurveSink onto = [&](std::size_t points, const varenko::ui::PointSource& source) {
+        return area->drawPolyline(points, source, QColor(g.colourV));
+    };
+    for (auto _ : state) {
+        varenko::ui::drawCurve(onto, g, static_cast<double>(N), moduli, g.heightV);
+        benchmark::ClobberMemory();
+    }
+    perSample(state, N);
+    state.counters["threads"] = std::thread::hardware_concurrency();
+}
+BENCHMARK_CAPTURE(BM_curve, main_smooth, false, smoothL)
+    ->Args({1000, 10})->Args({1000000, 10})->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_curve, enlarged_smooth, true, smoothL)
+    ->Args({1000, 10})->Args({1000000, 10})->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_curve, main_steep, false, steepL)
+    ->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_curve, enlarged_steep, true, steepL)
+    ->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond);
+
+// The rasteriser alone, on a white buffer of the main window's drawing area
+// (461 x 253 pixels). Args: N, threads (0: one per core).
+void BM_rasteriser(benchmark::State& state, double l) {
+    const long N = state.range(0);
+    const std::vector<float> xy = profile(N, l);
+    constexpr int w = 461, h = 253;
+    std::vector<std::uint32_t> pixels(std::size_t(w) * h, 0xFFFFFFFFu);
+    Rasteriser r(PixelBuffer{pixels.data(), w, w, h}, 1.0, 1.0);
+    if (state.range(1) > 0) r.setThreads(static_cast<unsigned>(state.range(1)));
+    for (auto _ : state) {
+        r.drawPolyline(xy, 0xFF000000u);
+        benchmark::ClobberMemory();
+    }
+    perSample(state, N);
+}
+BENCHMARK_CAPTURE(BM_rasteriser, smooth, smoothL)
+    ->Args({1000, 0})->Args({1000000, 1})->Args({1000000, 0})
+    ->Args({10000000, 1})->Args({10000000, 2})->Args({10000000, 4})->Args({10000000, 8})->Args({10000000, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_rasteriser, steep, steepL)
+    ->Args({10000000, 1})->Args({10000000, 2})->Args({10000000, 4})->Args({10000000, 8})->Args({10000000, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// The picture area's polyline call on the smooth curve, and the same curve
+// one drawSegment() call per segment (each a segment drawn by the rule).
 void BM_drawPolyline(benchmark::State& state) {
     ensureApplication();
     const long N = state.range(0);
     const std::vector<float> xy = profile(N);
-    auto area = form1Picture();
+    auto area = pictureArea(6975, 3855);
     for (auto _ : state) {
         area->drawPolyline(xy, Qt::black);
         benchmark::ClobberMemory();
@@ -68,12 +178,11 @@ void BM_drawPolyline(benchmark::State& state) {
 }
 BENCHMARK(BM_drawPolyline)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
-// The same curve one drawSegment call per segment, for comparison.
 void BM_drawSegmentEach(benchmark::State& state) {
     ensureApplication();
     const long N = state.range(0);
     const std::vector<float> xy = profile(N);
-    auto area = form1Picture();
+    auto area = pictureArea(6975, 3855);
     for (auto _ : state) {
         for (std::size_t i = 0; i + 3 < xy.size(); i += 2)
             area->drawSegment(xy[i], xy[i + 1], xy[i + 2], xy[i + 3], Qt::black);
@@ -84,23 +193,5 @@ void BM_drawSegmentEach(benchmark::State& state) {
         benchmark::Counter(segments, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_drawSegmentEach)->Arg(1000000)->Unit(benchmark::kMillisecond);
-
-// The same curve straight into a white buffer of the main window's drawing
-// area (461 x 253 pixels), with no widget.
-void BM_rasteriser(benchmark::State& state) {
-    const long N = state.range(0);
-    const std::vector<float> xy = profile(N);
-    constexpr int w = 461, h = 253;
-    std::vector<std::uint32_t> pixels(std::size_t(w) * h, 0xFFFFFFFFu);
-    const Rasteriser r(PixelBuffer{pixels.data(), w, w, h}, 1.0, 1.0);
-    for (auto _ : state) {
-        r.drawPolyline(xy, 0xFF000000u);
-        benchmark::ClobberMemory();
-    }
-    const double segments = static_cast<double>(N + 1);
-    state.counters["per_segment"] =
-        benchmark::Counter(segments, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_rasteriser)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -34,7 +34,7 @@ void drawDecoration(QImage& image, double zoom, double ratio, const DecorationLi
     const float ends[] = {static_cast<float>(line.from().x()), static_cast<float>(line.from().y()),
                           static_cast<float>(line.to().x()), static_cast<float>(line.to().y())};
     rasteriserOf(image, zoom, ratio)
-        .drawPolyline(ends, opaque(line.colour()),
+        .drawSegments(ends, opaque(line.colour()),
                       line.style() == DecorationLine::Style::Dotted ? LineStyle::Dotted : LineStyle::Solid);
 }
 
@@ -60,8 +60,7 @@ PictureArea::PictureArea(QWidget* parent) : QWidget(parent) {
 }
 
 float PictureArea::toSingle(double twips) {
-    if (!(std::fabs(twips) <= static_cast<double>(std::numeric_limits<float>::max())))
-        throw Fault(FaultKind::OutOfRange);
+    if (!isSingle(twips)) throw Fault(FaultKind::OutOfRange);
     return static_cast<float>(twips);
 }
 
@@ -128,16 +127,29 @@ void PictureArea::setZoom(double zoom) {
 }
 
 void PictureArea::drawSegment(float x0, float y0, float x1, float y1, QColor colour) {
+    follow();
+    if (image_.isNull()) return;
     const float ends[] = {x0, y0, x1, y1};
-    drawPolyline(ends, colour);
+    rasteriserOf(image_, zoom_, ratio_).drawSegments(ends, opaque(colour));
+    updatePicture();
 }
 
 void PictureArea::drawPolyline(std::span<const float> xy, QColor colour) {
     follow();
     if (image_.isNull() || xy.size() < 4) return;
     rasteriserOf(image_, zoom_, ratio_).drawPolyline(xy, opaque(colour));
-    update(borderPx, borderPx, width() - 2 * borderPx, height() - 2 * borderPx);
+    updatePicture();
 }
+
+std::size_t PictureArea::drawPolyline(std::size_t points, const PointSource& source, QColor colour) {
+    follow();
+    if (image_.isNull()) return points;
+    const std::size_t drawn = rasteriserOf(image_, zoom_, ratio_).drawPolyline(points, source, opaque(colour));
+    updatePicture();
+    return drawn;
+}
+
+void PictureArea::updatePicture() { update(borderPx, borderPx, width() - 2 * borderPx, height() - 2 * borderPx); }
 
 void PictureArea::clear() {
     follow();
@@ -168,6 +180,11 @@ bool PictureArea::put(Draft&& draft) {
 void PictureArea::Draft::drawPolyline(std::span<const float> xy, QColor colour) {
     if (image_.isNull() || xy.size() < 4) return;
     rasteriserOf(image_, zoom_, ratio_).drawPolyline(xy, opaque(colour));
+}
+
+std::size_t PictureArea::Draft::drawPolyline(std::size_t points, const PointSource& source, QColor colour) {
+    if (image_.isNull()) return points;
+    return rasteriserOf(image_, zoom_, ratio_).drawPolyline(points, source, opaque(colour));
 }
 
 QImage PictureArea::picture() const {

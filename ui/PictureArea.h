@@ -15,7 +15,12 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <cmath>
+#include <cstddef>
+#include <limits>
 #include <span>
+
+#include "ui/Rasteriser.h"
 
 namespace varenko::ui {
 
@@ -52,6 +57,10 @@ public:
     // Segments between successive points (x0, y0, x1, y1, ...): the same
     // pixels as drawSegment on each pair, in one call.
     void drawPolyline(std::span<const float> xy, QColor colour);
+    // The same for points made on demand, for curves too long to hold; on
+    // several threads when long. Returns how many points it drew: fewer when
+    // the source ended early.
+    std::size_t drawPolyline(std::size_t points, const PointSource& source, QColor colour);
     // Removes every drawn segment; the decoration lines stay.
     void clear();
 
@@ -63,6 +72,7 @@ public:
     public:
         // As drawPolyline of the picture, on the draft alone.
         void drawPolyline(std::span<const float> xy, QColor colour);
+        std::size_t drawPolyline(std::size_t points, const PointSource& source, QColor colour);
 
     private:
         friend class PictureArea;
@@ -90,6 +100,10 @@ public:
     // drawing takes (rounded to nearest). Beyond the single range (or not
     // finite) it is a fault of the drawing: Fault(OutOfRange).
     static float toSingle(double twips);
+    // Whether toSingle(twips) gives a number rather than a fault.
+    static bool isSingle(double twips) {
+        return std::fabs(twips) <= static_cast<double>(std::numeric_limits<float>::max());
+    }
 
 signals:
     // The cursor moved over the drawing area; position in design twips.
@@ -102,6 +116,7 @@ protected:
 private:
     friend class DecorationLine;
     void addDecoration(const DecorationLine& line);
+    void updatePicture();  // schedules a repaint of the drawing area
     // Brings the images to the widget's present size and screen ratio,
     // keeping the curves drawn so far.
     void follow() const;

@@ -4,10 +4,9 @@
 #include <QLabel>
 #include <QWidget>
 
-#include <algorithm>
-#include <array>
-#include <span>
+#include <cstddef>
 
+#include "core/Fault.h"
 #include "ui/Accessibility.h"
 #include "ui/Layout.h"
 #include "ui/PictureArea.h"
@@ -18,25 +17,29 @@ void drawCurve(const CurveSink& draw, const PlotGeometry& g, double N,
                const std::vector<double>& moduli, double k, std::stop_token stop) {
     const std::size_t points = moduli.size();
     if (points < 2) return;
-    // Point i of the curve, as the drawing takes it: single precision twips.
-    auto point = [&](std::size_t i, float* xy) {
-        xy[0] = PictureArea::toSingle(g.left + double(i) * g.span / N);
-        xy[1] = PictureArea::toSingle(g.baseline - moduli[i] * k);
+    // Point i of the curve in twips, in double; the drawing takes it as a
+    // single-precision number.
+    const auto x = [&](std::size_t i) { return g.left + double(i) * g.span / N; };
+    const auto y = [&](std::size_t i) { return g.baseline - moduli[i] * k; };
+    // Points from .. from + count - 1: how many come before the first with a
+    // coordinate beyond the single range, or none once a stop is asked. The
+    // first loop has no exit, so that it vectorises.
+    const auto source = [&](std::size_t from, std::size_t count, float* xy) -> std::size_t {
+        if (stop.stop_requested()) return 0;
+        bool single = true;
+        for (std::size_t j = 0; j < count; ++j) {
+            const double xj = x(from + j), yj = y(from + j);
+            const bool both = PictureArea::isSingle(xj) & PictureArea::isSingle(yj);
+            single = single & both;
+            xy[2 * j] = static_cast<float>(both ? xj : 0.0);
+            xy[2 * j + 1] = static_cast<float>(both ? yj : 0.0);
+        }
+        if (single) return count;
+        std::size_t j = 0;
+        while (PictureArea::isSingle(x(from + j)) && PictureArea::isSingle(y(from + j))) ++j;
+        return j;
     };
-
-    // The segments go to the picture in batches of successive points; each
-    // batch starts at the point where the previous one ended. A stop is
-    // looked at every 64 batches, about a millisecond.
-    constexpr std::size_t batch = 4096;
-    std::array<float, 2 * batch> xy;
-    std::size_t batches = 0;
-    for (std::size_t first = 0; first + 1 < points;) {
-        if (++batches % 64 == 0 && stop.stop_requested()) return;
-        const std::size_t count = std::min(batch, points - first);
-        for (std::size_t j = 0; j < count; ++j) point(first + j, &xy[2 * j]);
-        draw(std::span<const float>(xy.data(), 2 * count));
-        first += count - 1;
-    }
+    if (draw(points, source) < points && !stop.stop_requested()) throw Fault(FaultKind::OutOfRange);
 }
 
 void writeTicks(const Controls& c, const PlotTexts& t) {

@@ -7,10 +7,12 @@
 #include <QRgb>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
-#include <span>
 #include <stop_token>
 #include <vector>
+
+#include "ui/Rasteriser.h"
 
 namespace varenko::ui {
 
@@ -57,14 +59,17 @@ protected:
     ~PlotTarget() = default;
 };
 
-// Where a curve goes: the segments between successive points (x0, y0, x1,
-// y1, ...) in twips, each batch going on from the last point of the one before.
-using CurveSink = std::function<void(std::span<const float> xy)>;
+// Where a curve goes: a polyline of points in twips, made on demand by the
+// source as the drawing takes them (ui/Rasteriser.h); returns how many points
+// it drew.
+using CurveSink = std::function<std::size_t(std::size_t points, const PointSource& source)>;
 
 // Draws the N + 1 segments joining moduli(0) ... moduli(N + 1): segment i
-// from (left + i*span/N, baseline - moduli(i)*k) to the same at i + 1.
-// A coordinate beyond the single-precision range is a Fault(OutOfRange). A
-// stop asked through stop ends the drawing early, with part of the curve drawn.
+// from (left + i*span/N, baseline - moduli(i)*k) to the same at i + 1, as
+// one polyline: by pixel columns, on all cores when long, with no copy of
+// its points. A coordinate beyond the single-precision range is a
+// Fault(OutOfRange), once the segments before it are drawn. A stop asked
+// through stop ends the drawing early, with part of the curve drawn.
 void drawCurve(const CurveSink& draw, const PlotGeometry& geometry, double N,
                const std::vector<double>& moduli, double k, std::stop_token stop = {});
 

@@ -27,9 +27,22 @@
 // - A dotted line marks only the bands of its dots: k pixels (one logical
 //   pixel) in every 2k along its major axis, counted from its first end.
 // The colour is written as it is over what was there.
+//
+// A polyline has the pixels of its segments drawn one by one. Most are
+// drawn faster: where x never decreases along it (every curve of a plot),
+// the pixels it marks in one pixel column are one run of rows. (The segments
+// that mark a column come one after another, each one's pixels there are one
+// run, and two successive ones share there the block of their common point.)
+// So a pass over the points gathers each column's lowest and highest row,
+// and a fill paints the runs: the time goes with the points plus the pixels,
+// whatever the slopes. A long polyline is gathered on several threads, each
+// over a range of points into runs of its own; the runs are merged and each
+// thread fills a range of columns. From the first segment that goes back in
+// x, or has an end that is not finite, the rest is drawn segment by segment.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace varenko::ui {
@@ -43,6 +56,13 @@ struct PixelBuffer {
 
 enum class LineStyle { Solid, Dotted };
 
+// The points of a polyline made on demand, for polylines too long to hold:
+// writes points first .. first + count - 1 as x, y pairs in twips into xy and
+// returns how many it wrote; fewer than count ends the polyline there. It is
+// called from several threads at once, for different points, and must not
+// throw.
+using PointSource = std::function<std::size_t(std::size_t first, std::size_t count, float* xy)>;
+
 class Rasteriser {
 public:
     // Draws into target at the given zoom of the design and device pixel ratio.
@@ -51,15 +71,34 @@ public:
     // k, the width of a line in device pixels.
     static int lineWidth(double zoom, double ratio);
 
-    // The segments between successive points (x0, y0, x1, y1, ...), in twips;
-    // a stray last coordinate is ignored.
-    void drawPolyline(std::span<const float> xy, std::uint32_t colour,
+    // How many threads a long polyline may use (by default, one per core),
+    // each taking at least pointsEach points: below some tens of thousands,
+    // starting a thread costs more than it saves.
+    static constexpr std::size_t defaultPointsPerThread = std::size_t{1} << 16;
+    void setThreads(unsigned threads, std::size_t pointsEach = defaultPointsPerThread);
+
+    // The segments between successive points (x0, y0, x1, y1, ...), in twips,
+    // one by one; a stray last coordinate is ignored.
+    void drawSegments(std::span<const float> xy, std::uint32_t colour,
                       LineStyle style = LineStyle::Solid) const;
 
+    // The same pixels as drawSegments() of a solid line, drawn by columns
+    // where the polyline allows it (see above).
+    void drawPolyline(std::span<const float> xy, std::uint32_t colour) const;
+
+    // The same for points from a source. Returns how many points it drew:
+    // fewer than points when the source ended early.
+    std::size_t drawPolyline(std::size_t points, const PointSource& source, std::uint32_t colour) const;
+
 private:
+    bool empty() const;
+    static PointSource spanSource(std::span<const float> xy);
+
     PixelBuffer target_;
     double scale_;  // m: device pixels per logical pixel at zoom 1
     int k_;
+    unsigned threads_;
+    std::size_t pointsPerThread_ = defaultPointsPerThread;
 };
 
 }  // namespace varenko::ui

@@ -5,6 +5,7 @@
 #include "ui/PictureArea.h"
 
 #include "core/Fault.h"
+#include "ui/Plot.h"
 #include "ui/Rasteriser.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <stop_token>
 #include <utility>
 #include <vector>
 
@@ -608,6 +610,93 @@ TEST(PictureArea, MouseReportsDesignTwipsAtAnyZoom) {
         EXPECT_DOUBLE_EQ(spy.at(0).at(0).toDouble(), c.x) << "zoom " << c.zoom;
         EXPECT_DOUBLE_EQ(spy.at(0).at(1).toDouble(), c.y) << "zoom " << c.zoom;
     }
+}
+
+// drawCurve(), as both plot commands draw a curve: the main window's plot
+// geometry from the design (x = 120 + i * 6495 / N, y = 3720 - moduli(i) * k).
+const PlotGeometry designPlot{120, 6495, 3720, 3500, 3000, 0xFF000000u, 0xFFFF0000u};
+
+CurveSink onto(PictureArea& area) {
+    return [&area](std::size_t points, const PointSource& source) {
+        return area.drawPolyline(points, source, QColor(255, 0, 0));
+    };
+}
+
+// The segments of a curve one by one, as the design computes them: in
+// double, then as single-precision numbers.
+void drawSegmentsOf(PictureArea& area, double N, const std::vector<double>& moduli, double k, std::size_t points) {
+    const auto x = [&](std::size_t i) { return float(designPlot.left + double(i) * designPlot.span / N); };
+    const auto y = [&](std::size_t i) { return float(designPlot.baseline - moduli[i] * k); };
+    for (std::size_t i = 0; i + 1 < points; ++i) area.drawSegment(x(i), y(i), x(i + 1), y(i + 1), QColor(255, 0, 0));
+}
+
+std::vector<double> randomModuli(std::size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> value(0.0, 1.0);
+    std::vector<double> m(n);
+    for (double& v : m) v = value(rng);
+    return m;
+}
+
+// Up to long enough to be drawn on several threads.
+TEST(DrawCurve, IsItsSegmentsDrawnOneByOne) {
+    for (const std::size_t N : {std::size_t{1}, std::size_t{7}, std::size_t{1000}, std::size_t{300000}}) {
+        const std::vector<double> moduli = randomModuli(N + 2, unsigned(N));
+        auto curve = makeArea(), bySegment = makeArea();
+        drawCurve(onto(*curve), designPlot, double(N), moduli, 3500);
+        drawSegmentsOf(*bySegment, double(N), moduli, 3500, N + 2);
+        EXPECT_TRUE(samePicture(curve->picture(), bySegment->picture())) << "N = " << N;
+    }
+}
+
+// A coordinate beyond the single range is a fault of the drawing: what was
+// drawn before it stays, nothing after it is drawn.
+TEST(DrawCurve, BeyondTheSingleRangeFaultsAfterTheSegmentsBefore) {
+    for (const std::size_t at : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{5000}, std::size_t{250000}}) {
+        const std::size_t N = 300000;
+        std::vector<double> moduli = randomModuli(N + 2, 9);
+        moduli[at] = -1e39;  // y = 3720 + 3500e39 twips
+        auto curve = makeArea(), bySegment = makeArea();
+        try {
+            drawCurve(onto(*curve), designPlot, double(N), moduli, 3500);
+            ADD_FAILURE() << "no fault for a point at " << at;
+        } catch (const Fault& f) {
+            EXPECT_EQ(f.kind(), FaultKind::OutOfRange);
+        }
+        drawSegmentsOf(*bySegment, double(N), moduli, 3500, at);
+        EXPECT_TRUE(samePicture(curve->picture(), bySegment->picture())) << "fault at point " << at;
+    }
+}
+
+// A stop ends the drawing with no fault: before it starts, nothing is drawn;
+// in the middle, part of the curve.
+TEST(DrawCurve, StopEndsTheDrawingEarlyWithNoFault) {
+    const std::size_t N = 20000;
+    const std::vector<double> moduli = randomModuli(N + 2, 4);
+    auto whole = makeArea(), blank = makeArea();
+    drawCurve(onto(*whole), designPlot, double(N), moduli, 3500);
+
+    std::stop_source before;
+    before.request_stop();
+    auto stopped = makeArea();
+    drawCurve(onto(*stopped), designPlot, double(N), moduli, 3500, before.get_token());
+    EXPECT_TRUE(samePicture(stopped->picture(), blank->picture()));
+
+    std::stop_source midway;
+    auto part = makeArea();
+    const CurveSink stopAtHalf = [&](std::size_t points, const PointSource& source) {
+        return part->drawPolyline(
+            points,
+            [&](std::size_t first, std::size_t count, float* xy) {
+                if (first >= N / 2) midway.request_stop();
+                return source(first, count, xy);
+            },
+            QColor(255, 0, 0));
+    };
+    drawCurve(stopAtHalf, designPlot, double(N), moduli, 3500, midway.get_token());
+    const std::size_t drawn = marked(part->picture(), red).size();
+    EXPECT_GT(drawn, 0u);
+    EXPECT_LT(drawn, marked(whole->picture(), red).size());
 }
 
 }  // namespace

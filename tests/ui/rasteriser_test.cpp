@@ -47,6 +47,15 @@ Pixels marked(const Buffer& b) {
     return found;
 }
 
+// Two buffers pixel by pixel, naming the first difference.
+::testing::AssertionResult samePixels(const Buffer& a, const Buffer& b) {
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.stride; ++x)
+            if (a.at(x, y) != b.at(x, y))
+                return ::testing::AssertionFailure() << "pixel " << x << ", " << y << " differs";
+    return ::testing::AssertionSuccess();
+}
+
 Pixels block(int c0, int c1, int r0, int r1) {
     Pixels p;
     for (int c = c0; c <= c1; ++c)
@@ -175,7 +184,7 @@ TEST_P(DotsAtZoom, OneLogicalPixelOnOneOffFromTheFirstEnd) {
     const double m = c.zoom * c.ratio;
     Buffer b(int(std::ceil(805 * m)), int(std::ceil(60 * m)));
     const float line13[] = {480, 180, 11820, 180};
-    Rasteriser(b.view(), c.zoom, c.ratio).drawPolyline(line13, ink, LineStyle::Dotted);
+    Rasteriser(b.view(), c.zoom, c.ratio).drawSegments(line13, ink, LineStyle::Dotted);
     Pixels expected;
     for (int col = c.first; col <= c.last; ++col)
         if ((col - c.first) / c.k % 2 == 0)
@@ -212,7 +221,7 @@ TEST(Rasteriser, DottedLineMarksOnlyItsDots) {
     // A dotted line no longer than a pixel has no centre: no dots, nothing.
     Buffer b(10, 10);
     const float tiny[] = {30, 30, 35, 30};
-    Rasteriser(b.view(), 1.0, 1.0).drawPolyline(tiny, ink, LineStyle::Dotted);
+    Rasteriser(b.view(), 1.0, 1.0).drawSegments(tiny, ink, LineStyle::Dotted);
     EXPECT_TRUE(marked(b).empty());
 }
 
@@ -265,15 +274,26 @@ std::vector<float> randomCurve(std::mt19937& rng, int points, double wTwips, dou
     return xy;
 }
 
+// The same points in the order of their x, as a plot's curve has them.
+std::vector<float> alongX(std::vector<float> xy) {
+    std::vector<float> xs;
+    for (std::size_t i = 0; i < xy.size(); i += 2) xs.push_back(xy[i]);
+    std::sort(xs.begin(), xs.end());
+    for (std::size_t i = 0; i < xs.size(); ++i) xy[2 * i] = xs[i];
+    return xy;
+}
+
 // Whatever the points, a polyline is one 8-connected set of pixels that holds
-// the pixel of every one of its points.
+// the pixel of every one of its points; half the trials are curves along x,
+// which are drawn by columns.
 TEST(Rasteriser, RandomPolylinesAreOneConnectedPieceThroughEveryPoint) {
     std::mt19937 rng(20261222);
     for (const double ratio : {1.0, 1.5, 2.0}) {
-        for (int trial = 0; trial < 200; ++trial) {
+        for (int trial = 0; trial < 400; ++trial) {
             Buffer b(int(std::lround(120 * ratio)), int(std::lround(80 * ratio)));
             // 15 / ratio twips is one device pixel.
-            const std::vector<float> xy = randomCurve(rng, 2 + trial % 40, 120 * 15, 80 * 15, 15 / ratio);
+            std::vector<float> xy = randomCurve(rng, 2 + trial % 40, 120 * 15, 80 * 15, 15 / ratio);
+            if (trial % 2) xy = alongX(std::move(xy));
             Rasteriser(b.view(), 1.0, ratio).drawPolyline(xy, ink);
             ASSERT_EQ(pieces(b), 1) << "ratio " << ratio << ", trial " << trial;
             ASSERT_TRUE(unmarkedPoints(b, xy, ratio).empty()) << "ratio " << ratio << ", trial " << trial;
@@ -312,6 +332,171 @@ TEST_P(Joints, HaveNoHole) {
 
 INSTANTIATE_TEST_SUITE_P(Rasteriser, Joints, ::testing::ValuesIn(jointCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Polylines for drawing by columns: N + 2 points x = 120 + i * 6495 / N (the
+// main window's plot) with the heights a profile can have.
+using Heights = double (*)(std::mt19937&, long i, long N);
+
+std::vector<float> curve(std::mt19937& rng, long N, Heights height) {
+    std::vector<float> xy;
+    for (long i = 0; i <= N + 1; ++i)
+        xy.insert(xy.end(), {float(120.0 + double(i) * 6495.0 / double(N)), float(height(rng, i, N))});
+    return xy;
+}
+
+const double pi = std::acos(-1.0);
+
+// A smooth |sine|, a steep one that spans the full height at every step
+// (a short at l = 2 500 000 wavelengths sampled every quarter wavelength,
+// plus a little of the next), and random heights over and beyond the area.
+double smooth(std::mt19937&, long i, long N) { return 3720 - 3500 * std::fabs(std::sin(3 * pi * double(i) / double(N))); }
+double steep(std::mt19937&, long i, long) { return 3720 - 3500 * std::fabs(std::sin(2 * pi * (0.25 + 1e-5) * double(i))); }
+double randomHeight(std::mt19937& rng, long, long) { return std::uniform_real_distribution<double>(-600, 4500)(rng); }
+// Heights on pixel edges and centres, where rounding decides.
+double onEdges(std::mt19937& rng, long, long) { return 7.5 * std::uniform_int_distribution<int>(-4, 520)(rng); }
+
+struct ColumnCase {
+    const char* name;
+    std::vector<float> xy;
+};
+
+std::vector<ColumnCase> columnCases() {
+    std::mt19937 rng(7);
+    std::vector<ColumnCase> cases = {
+        {"Smooth", curve(rng, 3000, smooth)},
+        {"Steep", curve(rng, 3000, steep)},
+        {"Random", curve(rng, 3000, randomHeight)},
+        {"RandomSparse", curve(rng, 40, randomHeight)},
+        {"HeightsOnPixelEdges", curve(rng, 2000, onEdges)},
+        {"OneStep", curve(rng, 1, smooth)},
+        {"Vertical", {100, 0, 100, 3000, 100, 1000, 100, 2000}},
+    };
+    // x on pixel edges and centres too, with repeated x, steps of every size.
+    std::vector<float> edges;
+    double x = -30;
+    for (int i = 0; i < 3000; ++i) {
+        edges.insert(edges.end(), {float(x), float(onEdges(rng, 0, 0))});
+        x += 7.5 * std::uniform_int_distribution<int>(0, 3)(rng) * (i % 50 == 0 ? 40 : 1);
+    }
+    cases.push_back({"StepsOnPixelEdges", edges});
+    // Points far outside, on all sides.
+    std::vector<float> far = curve(rng, 500, randomHeight);
+    for (std::size_t i = 1; i < far.size(); i += 14) far[i] = i % 28 == 1 ? 3e38f : -3e38f;
+    cases.push_back({"FarBeyondTheArea", far});
+    // Polylines that are not drawn by columns throughout: drawn by columns up
+    // to where x goes back, or a point is not finite, and one by one after.
+    std::vector<float> back = curve(rng, 3000, smooth);
+    back[2 * 1000] = back[2 * 999] - 30;  // x goes back within a chunk
+    cases.push_back({"XGoesBack", back});
+    std::vector<float> backAtChunk = curve(rng, 3000, randomHeight);
+    backAtChunk[2 * 257] = backAtChunk[2 * 256] - 1;  // at a chunk's first segment
+    cases.push_back({"XGoesBackAtAChunkEdge", backAtChunk});
+    std::vector<float> nan = curve(rng, 3000, steep);
+    nan[2 * 700 + 1] = std::numeric_limits<float>::quiet_NaN();
+    cases.push_back({"NotFiniteInTheMiddle", nan});
+    // The block at the end of the last segment drawn by columns, which its
+    // body does not reach (x = 20 px exactly), then a point that is not finite.
+    cases.push_back({"NotFiniteAfterALongSegment", {100, 100, 300, 100, std::numeric_limits<float>::quiet_NaN(), 100}});
+    std::vector<float> nanFirst = curve(rng, 300, smooth);
+    nanFirst[0] = std::numeric_limits<float>::infinity();
+    cases.push_back({"NotFiniteFirstPoint", nanFirst});
+    std::vector<float> backwards = curve(rng, 300, randomHeight);
+    for (std::size_t i = 0; i < backwards.size(); i += 2) backwards[i] = 7000 - backwards[i];
+    cases.push_back({"RightToLeft", backwards});
+    return cases;
+}
+
+// Device pixels per logical pixel to draw at: zoom x ratio, k = 1 to 4.
+constexpr double scales[][2] = {{1.0, 1.0}, {1.5, 1.0}, {1.0, 2.0}, {1.7, 1.5}, {1.7, 2.0}, {2.0, 2.0}};
+
+class ByColumns : public ::testing::TestWithParam<ColumnCase> {};
+
+TEST_P(ByColumns, SamePixelsAsTheSegmentsOneByOne) {
+    const ColumnCase& c = GetParam();
+    for (const auto& [zoom, ratio] : scales) {
+        const double m = zoom * ratio;
+        Buffer byColumns(int(std::lround(461 * m)), int(std::lround(253 * m)));
+        Buffer oneByOne(byColumns.width, byColumns.height);
+        Rasteriser(byColumns.view(), zoom, ratio).drawPolyline(c.xy, ink);
+        Rasteriser(oneByOne.view(), zoom, ratio).drawSegments(c.xy, ink);
+        ASSERT_TRUE(samePixels(byColumns, oneByOne)) << "zoom " << zoom << ", ratio " << ratio;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rasteriser, ByColumns, ::testing::ValuesIn(columnCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The first count points of xy, as a source that ends early when count is
+// less than all of them.
+PointSource firstPoints(const std::vector<float>& xy, std::size_t count) {
+    return [&xy, count](std::size_t first, std::size_t n, float* out) {
+        const std::size_t given = first >= count ? 0 : std::min(n, count - first);
+        std::copy_n(xy.data() + 2 * first, 2 * given, out);
+        return given;
+    };
+}
+
+// Curves on several threads: the same pixels as on one, for any count of
+// threads, also where a range is not drawn by columns and where the source
+// ends early (the curve then ends at its last point given). Long curves at
+// the threads' usual share of points, and sparse ones, where every segment
+// shows, with threads taking a few points each.
+TEST(Rasteriser, ThreadsDrawTheSamePixelsAsOne) {
+    std::mt19937 rng(11);
+    struct Case {
+        const char* name;
+        std::vector<float> xy;
+        std::size_t given;       // points the source gives
+        std::size_t pointsEach;  // the least a thread takes
+    };
+    const long N = 400000;
+    constexpr std::size_t usual = Rasteriser::defaultPointsPerThread;
+    std::vector<Case> cases = {{"smooth", curve(rng, N, smooth), 0, usual},
+                               {"steep", curve(rng, N, steep), 0, usual},
+                               {"random", curve(rng, N, randomHeight), 0, usual},
+                               {"steep ended early", curve(rng, N, steep), 250001, usual},
+                               {"sparse", curve(rng, 3000, randomHeight), 0, 64},
+                               {"sparse ended early", curve(rng, 3000, randomHeight), 1234, 64},
+                               {"sparse ended where two ranges meet", curve(rng, 3000, randomHeight), 1502, 64}};
+    cases[3].xy[2 * 300000] -= 40;  // goes back after the end: never seen
+    std::vector<float> back = curve(rng, N, randomHeight);
+    back[2 * 350000] = back[2 * 349999] - 1;
+    cases.push_back({"x goes back", back, 0, usual});
+    std::vector<float> sparseBack = curve(rng, 3000, randomHeight);
+    sparseBack[2 * 2500] = sparseBack[2 * 2499] - 1;
+    cases.push_back({"sparse, x goes back", sparseBack, 0, 64});
+    for (Case& c : cases)
+        if (c.given == 0) c.given = c.xy.size() / 2;
+    for (const auto& [zoom, ratio] : {std::pair{1.0, 1.0}, std::pair{1.0, 2.0}}) {
+        for (const Case& c : cases) {
+            const std::size_t points = c.xy.size() / 2;
+            Buffer one(int(805 * zoom * ratio), int(517 * zoom * ratio));
+            Rasteriser sequential(one.view(), zoom, ratio);
+            sequential.setThreads(1);
+            EXPECT_EQ(sequential.drawPolyline(points, firstPoints(c.xy, c.given), ink), c.given) << c.name;
+            for (const unsigned threads : {2u, 3u, 7u, 16u}) {
+                Buffer many(one.width, one.height);
+                Rasteriser parallel(many.view(), zoom, ratio);
+                parallel.setThreads(threads, c.pointsEach);
+                EXPECT_EQ(parallel.drawPolyline(points, firstPoints(c.xy, c.given), ink), c.given)
+                    << c.name << ", " << threads << " threads";
+                ASSERT_TRUE(samePixels(many, one)) << c.name << ", " << threads << " threads, ratio " << ratio;
+            }
+        }
+    }
+}
+
+// Ended early, a curve is the polyline of the points given.
+TEST(Rasteriser, SourceEndingEarlyDrawsThePointsGiven) {
+    std::mt19937 rng(3);
+    const std::vector<float> xy = curve(rng, 3000, randomHeight);
+    for (const std::size_t given : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{257}, std::size_t{1500}}) {
+        Buffer drawn(461, 253), expected(461, 253);
+        EXPECT_EQ(Rasteriser(drawn.view(), 1.0, 1.0).drawPolyline(xy.size() / 2, firstPoints(xy, given), ink), given);
+        Rasteriser(expected.view(), 1.0, 1.0).drawSegments(std::span<const float>(xy.data(), 2 * given), ink);
+        EXPECT_EQ(marked(drawn), marked(expected)) << given << " points";
+    }
+}
 
 }  // namespace
 }  // namespace varenko::ui

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -27,6 +28,7 @@
 #include "ui/Messages.h"
 #include "ui/PictureArea.h"
 #include "ui/Plot.h"
+#include "ui/Rasteriser.h"
 #include "ui/Twips.h"
 #include "ui/WindowIcon.h"
 
@@ -344,7 +346,11 @@ void Form1::plotProfile(PlotTarget& target) {
         if (steps.offThread() && scaleV) {
             PictureArea* aside = target.picture();
             drawn = aside->draft(aside == picture());
-            auto into = [&](QRgb colour) { return [&, colour](auto xy) { drawn->drawPolyline(xy, colour); }; };
+            auto into = [&](QRgb colour) {
+                return [&, colour](std::size_t points, const PointSource& source) {
+                    return drawn->drawPolyline(points, source, colour);
+                };
+            };
             try {
                 steps.run([&](std::stop_token stop) {
                     drawCurve(into(g.colourV), g, N, ModuliV, *scaleV, stop);
@@ -374,7 +380,11 @@ void Form1::plotProfile(PlotTarget& target) {
         // Both curves at once when they were drawn aside; the picture cannot
         // show the one before the other in between.
         const bool put = drawn && plot->put(std::move(*drawn));
-        auto onto = [&](QRgb colour) { return [&, colour](auto xy) { plot->drawPolyline(xy, colour); }; };
+        auto onto = [&](QRgb colour) {
+            return [&, colour](std::size_t points, const PointSource& source) {
+                return plot->drawPolyline(points, source, colour);
+            };
+        };
         if (!put) drawCurve(onto(g.colourV), g, N, ModuliV, kV);
 
         const double kI = quotient(g.heightI, m.Imax);
