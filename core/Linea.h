@@ -76,8 +76,8 @@ struct OpzioniCampionamento {
     // std::thread::hardware_concurrency(). A profile of one block is sampled
     // on the calling thread alone, with no thread started.
     unsigned thread = 0;
-    // Checked before each block is begun (and while a thread waits for one);
-    // once a stop is requested the sampling ends with CampionamentoAnnullato.
+    // Checked before each block is begun; once a stop is requested the
+    // sampling ends with CampionamentoAnnullato, within a block's time.
     std::stop_token stop = {};
     // Called on the calling thread after the arrays are dimensioned and
     // before the first sample.
@@ -111,8 +111,9 @@ public:
 // The samples are taken in blocks on several threads (opzioni.thread), and
 // the results are bit-identical to calling vdixeidix at every point in order
 // and taking the maxima in one pass with >=, whatever the number of threads:
-// the points are made by the same additions in the same order, and nothing
-// but the arrays and a few bytes per block is allocated.
+// each block finds its first point with the bits of the additions before it
+// (core/SommaRipetuta.h) and adds s once per sample from there. Nothing but
+// the arrays and a few bytes per block is allocated; nothing is copied.
 Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& ModuliV,
                       std::vector<double>& ModuliI, const OpzioniCampionamento& opzioni);
 
