@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -77,15 +78,25 @@ void perBlocchi(unsigned thread, std::size_t blocchi, const Lavoro& lavoro) {
 // fresh pages; any other is released before the new one is taken, so the old
 // and the new arrays are never held together. The zeros are written on the
 // calling thread: the writing is bound by the memory, which one thread fills
-// as fast as several.
-void dimensiona(std::vector<double>& v, std::size_t n) {
+// as fast as several. Fresh storage is not: the kernel hands its pages over
+// at the pace of one thread's page faults, ten times slower, so its bytes
+// are first written on `thread` threads, 64 MiB each.
+void dimensiona(std::vector<double>& v, std::size_t n, unsigned thread) {
     if (v.capacity() == n) {
         v.assign(n, 0.0);
         return;
     }
     std::vector<double>().swap(v);
     v.reserve(n);
-    consigliaPagineGrandi(v.data(), n * sizeof(double));
+    const std::size_t byte = n * sizeof(double);
+    consigliaPagineGrandi(v.data(), byte);
+    constexpr std::size_t pezzo = std::size_t{64} << 20;
+    if (byte > pezzo) {
+        auto* const inizio = reinterpret_cast<unsigned char*>(v.data());
+        perBlocchi(thread, (byte + pezzo - 1) / pezzo, [&](std::size_t k) {
+            std::memset(inizio + k * pezzo, 0, std::min(pezzo, byte - k * pezzo));
+        });
+    }
     v.resize(n);
 }
 
@@ -375,8 +386,8 @@ Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& Mod
         throw Fault(FaultKind::OutOfMemory);
     }
     try {
-        dimensiona(ModuliV, campioni);
-        dimensiona(ModuliI, campioni);
+        dimensiona(ModuliV, campioni, thread);
+        dimensiona(ModuliI, campioni, thread);
     } catch (const std::bad_alloc&) {
         std::vector<double>().swap(ModuliV);
         std::vector<double>().swap(ModuliI);
