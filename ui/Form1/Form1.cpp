@@ -316,7 +316,7 @@ void Form1::plotProfile(PlotTarget& target) {
         const DatiLinea line = readLine();
         const double N = LeggiNumero(text("Text9").toStdString());
         WaitCursor wait;
-        LongSteps steps(!(N + 2 <= longPlotSamples));
+        LongSteps steps(N + 2 > longPlotSamples);
 
         // The samples. The main plot is cleared once they are ready, with the
         // first step the windows show; a fault after the arrays were
