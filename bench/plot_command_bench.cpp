@@ -2,7 +2,7 @@
 // sampling, labels and every segment drawn, as one press of the button.
 // - ProfilePlot, EnlargedPlot: the start-up data (a short circuit, l = 1) at
 //   N from 1e3 to 1e8. peak_MB_beyond_arrays is the process's peak resident
-//   memory so far less the two arrays of this N (16 (N + 2) bytes).
+//   memory during the case less the two arrays of this N (16 (N + 2) bytes).
 // - SteepProfilePlot, SteepEnlargedPlot: a short circuit of 2 500 000
 //   wavelengths at N = 1e7, where every segment crosses the plot's height.
 // - RepaintingProfilePlot: the main window shown, asked to repaint every 10 ms
@@ -29,6 +29,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string_view>
 
 #include "tests/ui/offscreen_screens.h"
@@ -62,14 +63,31 @@ void showOn(Form1& form, const char* name) {
     QCoreApplication::processEvents();
 }
 
-// The peak resident memory of the process so far, in MB.
+// The peak resident memory of the process, in MB, since resetPeak(). Linux
+// keeps it in VmHWM and resets it through clear_refs; elsewhere the peak is
+// that of the whole run.
+void resetPeak() {
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
 double peakMB() {
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long kB = -1;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %ld kB", &kB) == 1) break;
+        std::fclose(f);
+        if (kB >= 0) return double(kB) / 1024.0;
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;  // kB on Linux
 }
 
 void press(benchmark::State& state, void (Form1::*command)(), Data data = {}) {
+    resetPeak();
     Form1 form;
     showOn(form, data.screen);
     int messages = 0;
