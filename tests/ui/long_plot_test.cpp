@@ -1,5 +1,5 @@
-// Long plots: a plot of a million samples samples and draws away from the
-// window's thread. While it runs the windows go on repainting, the user's
+// Long plots: a plot of a million points samples the line and draws its
+// curves away from the window's thread. While it runs the windows go on repainting, the user's
 // input is dropped, and Escape cancels it with both windows left as they
 // were. The workers are held through the probe of ui/LongSteps.h, so that
 // each test acts at a known step of the command, with no sleep and no clock.
@@ -40,8 +40,6 @@ struct Shown {
     bool viewLoaded = false;
     bool viewVisible = false;
     QImage viewPlot;
-
-    bool operator==(const Shown&) const = default;
 };
 
 void readControls(QWidget* window, const QString& prefix, Shown& s) {
