@@ -1,6 +1,7 @@
 #include "ui/Rasteriser.h"
 
 #include <algorithm>
+#include <atomic>
 #include <barrier>
 #include <cmath>
 #include <cstddef>
@@ -522,49 +523,41 @@ std::size_t drawOnOneThread(const Raster& r, const PointSource& source, std::siz
     return walk.next();
 }
 
-// The polyline on several threads: each gathers the runs of a range of
-// points (ranges meet at a point) into runs of its own; the runs are merged
-// and each thread paints a range of columns, so no two write the same pixel.
-// If a range does not go forward, the polyline is drawn on one thread.
+// The polyline on several threads. The points are cut into ranges, a few
+// per thread, that meet at a point; each thread takes the next range not
+// taken yet (so one slowed down, sharing its core, takes fewer) and gathers
+// it into runs of its own. The runs are merged and each thread paints a range
+// of columns, so no two write the same pixel. If a range does not go forward
+// or the source gives fewer points, the polyline is drawn on one thread.
 std::size_t drawOnThreads(const Raster& r, const PointSource& source, std::size_t points, unsigned threads,
                           std::uint32_t colour) {
-    struct Part {
-        Columns columns;
-        Gathered gathered;
-        std::size_t last;
-        bool taken = false;  // the source gave the range's first point
-    };
-    std::vector<Part> parts;
-    parts.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t)
-        parts.push_back(Part{Columns(r.w), {}, (points - 1) * (t + 1) / threads});
-
+    const std::size_t ranges = std::size_t{4} * threads;
+    const auto lastOf = [&](std::size_t i) { return (points - 1) * (i + 1) / ranges; };
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> whole{true};  // every range taken went forward, with all its points
+    std::vector<Columns> runs(threads, Columns(r.w));
     bool paint = false;
-    std::size_t drawnTo = 0;
-    // Runs once, after every range is gathered: the polyline ends with the
-    // first range that the source cut short; the ranges up to it make it.
-    const auto mergeParts = [&]() noexcept {
-        std::size_t used = 0;
-        while (used < parts.size()) {
-            const Part& p = parts[used++];
-            if (!p.taken || !p.gathered.forward) return;
-            drawnTo = p.gathered.end;
-            if (p.gathered.end != p.last + 1) break;
-        }
-        for (std::size_t t = 1; t < used; ++t) parts[0].columns.merge(parts[t].columns);
+    const auto merge = [&]() noexcept {
+        if (!whole.load()) return;
+        for (unsigned t = 1; t < threads; ++t) runs[0].merge(runs[t]);
         paint = true;
     };
-    std::barrier sync(static_cast<std::ptrdiff_t>(threads), mergeParts);
+    std::barrier sync(static_cast<std::ptrdiff_t>(threads), merge);
     const auto work = [&](unsigned t) {
-        Part& p = parts[t];
-        const std::size_t first = t == 0 ? 0 : parts[t - 1].last;
-        Walk walk(r, source, first, p.last);
-        p.taken = walk.begin();
-        if (p.taken) p.gathered = gatherWalk(r, walk, p.columns);
+        for (std::size_t i; whole.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < ranges;) {
+            const std::size_t first = i == 0 ? 0 : lastOf(i - 1), last = lastOf(i);
+            Walk walk(r, source, first, last);
+            if (!walk.begin()) {
+                whole = false;
+                break;
+            }
+            const Gathered g = gatherWalk(r, walk, runs[t]);
+            if (!g.forward || g.end != last + 1) whole = false;
+        }
         sync.arrive_and_wait();
         if (paint)
-            parts[0].columns.fill(r, static_cast<int>(std::int64_t{r.w} * t / threads),
-                                  static_cast<int>(std::int64_t{r.w} * (t + 1) / threads), colour);
+            runs[0].fill(r, static_cast<int>(std::int64_t{r.w} * t / threads),
+                         static_cast<int>(std::int64_t{r.w} * (t + 1) / threads), colour);
     };
     {
         std::vector<std::jthread> helpers;
@@ -572,12 +565,12 @@ std::size_t drawOnThreads(const Raster& r, const PointSource& source, std::size_
             try {
                 helpers.emplace_back(work, t);
             } catch (const std::system_error&) {
-                sync.arrive_and_drop();  // its range stays untaken: drawn on one thread below
+                sync.arrive_and_drop();  // the others take its ranges
             }
         }
         work(0);
     }
-    return paint ? drawnTo : drawOnOneThread(r, source, 0, points - 1, colour);
+    return paint ? points : drawOnOneThread(r, source, 0, points - 1, colour);
 }
 
 // The processor's cores, asked once: the question costs microseconds.

@@ -457,7 +457,8 @@ TEST(Rasteriser, ThreadsDrawTheSamePixelsAsOne) {
                                {"steep ended early", curve(rng, N, steep), 250001, usual},
                                {"sparse", curve(rng, 3000, randomHeight), 0, 64},
                                {"sparse ended early", curve(rng, 3000, randomHeight), 1234, 64},
-                               {"sparse ended where two ranges meet", curve(rng, 3000, randomHeight), 1502, 64}};
+                               {"sparse ended where two ranges meet", curve(rng, 3000, randomHeight), 1502, 64},
+                               {"sparse ended in its last range", curve(rng, 3000, randomHeight), 2999, 64}};
     cases[3].xy[2 * 300000] -= 40;  // goes back after the end: never seen
     std::vector<float> back = curve(rng, N, randomHeight);
     back[2 * 350000] = back[2 * 349999] - 1;
