@@ -300,10 +300,10 @@ QImage segmentsOneByOne(PictureArea* plot, const PlotGeometry& g, double N, cons
 
 // The curves a long plot draws aside are exactly its segments drawn one by
 // one into the picture: on the empty main plot, and over the old curves of
-// a loaded view. A short circuit of 123456.7 wavelengths in 400000 steps:
+// a loaded view. A short circuit of 123456.7 wavelengths in 150000 steps:
 // most segments cross the plot's height.
 TEST_F(LongPlotTest, ALongPlotDrawsItsSegmentsAsIfOneByOne) {
-    const double N = 400000;
+    const double N = 150000;  // just above the long plots' threshold: a segment-by-segment reference is slow
     auto steepLine = [&] {
         click("Option2");
         type("Text6", "123456.7");
