@@ -178,6 +178,24 @@ void BM_drawPolyline(benchmark::State& state) {
 }
 BENCHMARK(BM_drawPolyline)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
+// A plot as the windows draw it: the picture cleared, then the curve drawn,
+// so that the picture keeps the curve's points each time (the record a zoom
+// change draws afresh from).
+void BM_clearAndDrawPolyline(benchmark::State& state) {
+    ensureApplication();
+    const long N = state.range(0);
+    const std::vector<float> xy = profile(N);
+    auto area = pictureArea(6975, 3855);
+    for (auto _ : state) {
+        area->clear();
+        area->drawPolyline(xy, Qt::black);
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_segment"] = benchmark::Counter(
+        static_cast<double>(N + 1), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_clearAndDrawPolyline)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 void BM_drawSegmentEach(benchmark::State& state) {
     ensureApplication();
     const long N = state.range(0);

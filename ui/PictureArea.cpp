@@ -9,11 +9,14 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace varenko::ui {
 
@@ -28,6 +31,63 @@ Rasteriser rasteriserOf(QImage& image, double zoom, double ratio) {
 }
 
 inline std::uint32_t opaque(QColor colour) { return 0xFF000000u | (colour.rgb() & 0x00FFFFFFu); }
+
+PointSource pointsOf(std::span<const float> xy) {
+    return [xy](std::size_t first, std::size_t count, float* out) {
+        std::copy_n(xy.data() + 2 * first, 2 * count, out);
+        return count;
+    };
+}
+
+// The old pixels [begin, end) along one axis that each new pixel takes its
+// colour from, back old pixels to a new one. Scaling down, those whose
+// centres lie in it: neighbouring old pixels then fall into the same or
+// neighbouring new ones, so a connected curve stays connected, with no
+// holes. Otherwise the one under its centre.
+struct Footprints {
+    std::vector<int> begin, end;
+};
+Footprints footprints(int count, int oldCount, double back) {
+    Footprints f{std::vector<int>(static_cast<std::size_t>(count)), std::vector<int>(static_cast<std::size_t>(count))};
+    const auto edge = [&](int i) { return std::clamp(static_cast<int>(std::ceil(i * back - 0.5)), 0, oldCount); };
+    for (int i = 0; i < count; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        if (back > 1) {
+            f.begin[at] = edge(i);
+            f.end[at] = edge(i + 1);
+        } else {
+            f.begin[at] = std::min(static_cast<int>((i + 0.5) * back), oldCount);
+            f.end[at] = std::min(f.begin[at] + 1, oldCount);
+        }
+    }
+    return f;
+}
+
+// The curves of an old picture scaled onto a new base: a pixel that differs
+// from the old base is a curve pixel, and each new pixel takes the first
+// curve pixel of its footprint, rows from the top, each from the left.
+void carryOver(QImage& image, const QImage& oldImage, const QImage& oldBase, double back) {
+    const Footprints cols = footprints(image.width(), oldImage.width(), back);
+    const Footprints rows = footprints(image.height(), oldImage.height(), back);
+    auto* bits = reinterpret_cast<std::uint32_t*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(std::uint32_t));
+    for (int y = 0; y < image.height(); ++y) {
+        const auto ry = static_cast<std::size_t>(y);
+        for (int x = 0; x < image.width(); ++x) {
+            const auto cx = static_cast<std::size_t>(x);
+            bool found = false;
+            for (int sy = rows.begin[ry]; sy < rows.end[ry] && !found; ++sy) {
+                const auto* oldRow = reinterpret_cast<const std::uint32_t*>(oldImage.constScanLine(sy));
+                const auto* oldBaseRow = reinterpret_cast<const std::uint32_t*>(oldBase.constScanLine(sy));
+                for (int sx = cols.begin[cx]; sx < cols.end[cx] && !found; ++sx)
+                    if (oldRow[sx] != oldBaseRow[sx]) {
+                        bits[y * stride + x] = oldRow[sx];
+                        found = true;
+                    }
+            }
+        }
+    }
+}
 
 void drawDecoration(QImage& image, double zoom, double ratio, const DecorationLine& line) {
     if (image.isNull()) return;
@@ -84,26 +144,16 @@ void PictureArea::follow() const {
 
     QImage base = renderBase(device, ratio);
     QImage image = base;
-    if (!image.isNull() && !image_.isNull()) {
-        // Carry the curves over: a pixel that differs from the old base is a
-        // curve pixel; each new pixel takes the old one under its centre.
-        // A change of ratio or zoom thus scales the curves (nearest pixel,
-        // which keeps a line k device pixels wide for the new k); a size
-        // change keeps them where they were.
-        const double back = (drawnZoom_ * ratio_) / (zoom_ * ratio);
-        auto* bits = reinterpret_cast<std::uint32_t*>(image.bits());
-        const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(std::uint32_t));
-        for (int y = 0; y < image.height(); ++y) {
-            const int sy = static_cast<int>((y + 0.5) * back);
-            if (sy >= image_.height()) break;
-            const auto* oldRow = reinterpret_cast<const std::uint32_t*>(image_.constScanLine(sy));
-            const auto* oldBase = reinterpret_cast<const std::uint32_t*>(base_.constScanLine(sy));
-            for (int x = 0; x < image.width(); ++x) {
-                const int sx = static_cast<int>((x + 0.5) * back);
-                if (sx >= image_.width()) break;
-                if (oldRow[sx] != oldBase[sx]) bits[y * stride + x] = oldRow[sx];
-            }
-        }
+    const bool rescaled = ratio != ratio_ || zoom_ != drawnZoom_ || image_.isNull();
+    if (!image.isNull() && rescaled && !record_.dropped) {
+        // The kept polylines drawn afresh, in order, as drawing them now would.
+        const Rasteriser r = rasteriserOf(image, zoom_, ratio);
+        for (const auto& line : record_.polylines)
+            r.drawPolyline(std::span<const float>(line->xy.get(), 2 * line->points), line->colour);
+    } else if (!image.isNull() && !image_.isNull()) {
+        // The pixels carried over: a size change keeps them where they were,
+        // a change of ratio or zoom scales them.
+        carryOver(image, image_, base_, (drawnZoom_ * ratio_) / (zoom_ * ratio));
     }
     base_ = std::move(base);
     image_ = std::move(image);
@@ -126,25 +176,54 @@ void PictureArea::setZoom(double zoom) {
     update();
 }
 
+std::size_t PictureArea::drawKept(QImage& image, Record& record, double zoom, double ratio,
+                                  std::size_t points, const PointSource& source, std::uint32_t colour) {
+    const Rasteriser r = rasteriserOf(image, zoom, ratio);
+    if (points < 2) return r.drawPolyline(points, source, colour);  // nothing to draw or keep
+    float* kept = nullptr;
+    if (!record.dropped && points <= recordCapPoints - record.points) kept = new (std::nothrow) float[2 * points];
+    if (!kept) {
+        record = Record{.polylines = {}, .points = 0, .dropped = true};
+        return r.drawPolyline(points, source, colour);
+    }
+    std::unique_ptr<float[]> xy(kept);
+    const PointSource keeping = [&](std::size_t first, std::size_t count, float* out) {
+        const std::size_t got = std::min(source(first, count, out), count);
+        // The point where two threads' ranges meet is taken by both, with
+        // the same value: atomic stores, so that they do not race.
+        for (std::size_t j = 0; j < 2 * got; ++j)
+            std::atomic_ref<float>(kept[2 * first + j]).store(out[j], std::memory_order_relaxed);
+        return got;
+    };
+    const std::size_t drawn = r.drawPolyline(points, keeping, colour);
+    try {
+        record.polylines.push_back(std::make_shared<const Polyline>(Polyline{std::move(xy), drawn, colour}));
+        record.points += points;
+    } catch (const std::bad_alloc&) {
+        record = Record{.polylines = {}, .points = 0, .dropped = true};
+    }
+    return drawn;
+}
+
 void PictureArea::drawSegment(float x0, float y0, float x1, float y1, QColor colour) {
     follow();
     if (image_.isNull()) return;
     const float ends[] = {x0, y0, x1, y1};
-    rasteriserOf(image_, zoom_, ratio_).drawSegments(ends, opaque(colour));
+    drawKept(image_, record_, zoom_, ratio_, 2, pointsOf(ends), opaque(colour));
     updatePicture();
 }
 
 void PictureArea::drawPolyline(std::span<const float> xy, QColor colour) {
     follow();
     if (image_.isNull() || xy.size() < 4) return;
-    rasteriserOf(image_, zoom_, ratio_).drawPolyline(xy, opaque(colour));
+    drawKept(image_, record_, zoom_, ratio_, xy.size() / 2, pointsOf(xy), opaque(colour));
     updatePicture();
 }
 
 std::size_t PictureArea::drawPolyline(std::size_t points, const PointSource& source, QColor colour) {
     follow();
     if (image_.isNull()) return points;
-    const std::size_t drawn = rasteriserOf(image_, zoom_, ratio_).drawPolyline(points, source, opaque(colour));
+    const std::size_t drawn = drawKept(image_, record_, zoom_, ratio_, points, source, opaque(colour));
     updatePicture();
     return drawn;
 }
@@ -154,6 +233,7 @@ void PictureArea::updatePicture() { update(borderPx, borderPx, width() - 2 * bor
 void PictureArea::clear() {
     follow();
     image_ = base_;  // shared until the next drawing detaches it
+    record_ = {};
     update();
 }
 
@@ -163,6 +243,7 @@ PictureArea::Draft PictureArea::draft(bool empty) const {
     d.image_ = empty ? base_ : image_;
     // Its own pixels now, on this thread: the draft may be drawn on another.
     d.image_.detach();
+    if (!empty) d.record_ = record_;
     d.zoom_ = drawnZoom_;
     d.ratio_ = ratio_;
     return d;
@@ -173,18 +254,19 @@ bool PictureArea::put(Draft&& draft) {
     if (draft.zoom_ != drawnZoom_ || draft.ratio_ != ratio_ || draft.image_.size() != image_.size())
         return false;
     image_ = std::move(draft.image_);
+    record_ = std::move(draft.record_);
     update();
     return true;
 }
 
 void PictureArea::Draft::drawPolyline(std::span<const float> xy, QColor colour) {
     if (image_.isNull() || xy.size() < 4) return;
-    rasteriserOf(image_, zoom_, ratio_).drawPolyline(xy, opaque(colour));
+    drawKept(image_, record_, zoom_, ratio_, xy.size() / 2, pointsOf(xy), opaque(colour));
 }
 
 std::size_t PictureArea::Draft::drawPolyline(std::size_t points, const PointSource& source, QColor colour) {
     if (image_.isNull()) return points;
-    return rasteriserOf(image_, zoom_, ratio_).drawPolyline(points, source, opaque(colour));
+    return drawKept(image_, record_, zoom_, ratio_, points, source, opaque(colour));
 }
 
 QImage PictureArea::picture() const {

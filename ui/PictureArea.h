@@ -8,6 +8,11 @@
 // platform and large plots stay fast. The design may be shown zoomed: a twip
 // is then zoom / 15 logical pixels, for the decoration and the curves alike,
 // and the mouse still reports design twips.
+// It also keeps the points of every polyline drawn since clear(), in order,
+// so that a change of zoom or screen ratio draws them afresh: the picture is
+// then the one drawing at the new zoom gives. The points it keeps are
+// bounded (recordCapPoints); beyond that it keeps none until clear(), and a
+// change of zoom or ratio scales the pixels drawn so far instead.
 
 #include <QColor>
 #include <QImage>
@@ -17,8 +22,11 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <memory>
 #include <span>
+#include <vector>
 
 #include "ui/Rasteriser.h"
 
@@ -49,6 +57,9 @@ class PictureArea : public QWidget {
     Q_OBJECT
 public:
     static constexpr int borderPx = 2;  // sunken frame around the drawing area
+    // The most points a picture keeps to draw afresh: 32 MiB, the two curves
+    // of a plot up to N of about 2 000 000.
+    static constexpr std::size_t recordCapPoints = std::size_t{1} << 22;
 
     explicit PictureArea(QWidget* parent = nullptr);
 
@@ -64,6 +75,21 @@ public:
     // Removes every drawn segment; the decoration lines stay.
     void clear();
 
+private:
+    // The polylines drawn since clear(), in drawing order, as drawn: their
+    // points in twips and their colour. Shared, not copied, by a draft.
+    struct Polyline {
+        std::unique_ptr<float[]> xy;
+        std::size_t points;
+        std::uint32_t colour;
+    };
+    struct Record {
+        std::vector<std::shared_ptr<const Polyline>> polylines;
+        std::size_t points = 0;  // room taken by them, in points
+        bool dropped = false;    // beyond recordCapPoints since clear()
+    };
+
+public:
     // A copy of the picture to draw on while the picture goes on showing
     // what it shows, also away from the window's thread: a plot draws its
     // curves into one and puts it on once they are done. The copy is of the
@@ -77,6 +103,7 @@ public:
     private:
         friend class PictureArea;
         QImage image_;
+        Record record_;
         double zoom_ = 1.0;
         double ratio_ = 0.0;
     };
@@ -89,7 +116,8 @@ public:
     bool put(Draft&& draft);
 
     // Logical pixels per 15 twips of the design (1: as designed). A change
-    // draws the decoration afresh and keeps what is drawn, scaled with it.
+    // draws the decoration and the kept polylines afresh (or scales what is
+    // drawn, when they were too many to keep).
     void setZoom(double zoom);
     double zoom() const { return zoom_; }
 
@@ -121,11 +149,16 @@ private:
     // keeping the curves drawn so far.
     void follow() const;
     QImage renderBase(QSize deviceSize, double ratio) const;
+    // Draws a polyline into image and keeps its points in record, unless
+    // they would take it beyond recordCapPoints: then record keeps none.
+    static std::size_t drawKept(QImage& image, Record& record, double zoom, double ratio,
+                                std::size_t points, const PointSource& source, std::uint32_t colour);
 
     // The kept picture follows the widget's size and its screen's ratio
     // lazily, also when only read (picture()), hence mutable.
     mutable QImage base_;   // white and the decoration lines
     mutable QImage image_;  // base_ with the curves drawn on it
+    Record record_;         // the curves of image_
     mutable double ratio_ = 0.0;
     mutable double drawnZoom_ = 1.0;  // the zoom the images are drawn at
     double zoom_ = 1.0;

@@ -24,7 +24,9 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <ranges>
 #include <set>
+#include <type_traits>
 #include <stop_token>
 #include <utility>
 #include <vector>
@@ -473,7 +475,14 @@ TEST(PictureArea, HighDpiDrawsOneLogicalPixelAtDeviceResolution) {
     EXPECT_EQ(marked(area->picture(), red), (Pixels{{3, 2}, {4, 2}, {3, 3}, {4, 3}}));
 }
 
-TEST(PictureArea, ScreenChangeKeepsTheDrawing) {
+// Beyond the points a picture keeps: a polyline of one point more than it
+// keeps, all at one place off the picture, so that it marks no pixel.
+void overflowRecord(PictureArea& area) {
+    const std::vector<float> xy(2 * (PictureArea::recordCapPoints + 1), -1000.0f);
+    area.drawPolyline(xy, Qt::black);
+}
+
+TEST(PictureArea, BeyondTheKeptPointsAScreenChangeScalesTheDrawing) {
     QScreen* screen = doubleRatioScreen();
     if (!screen) GTEST_SKIP() << "no screen at ratio 2 on this platform";
     const auto decorate = [](PictureArea& area) {
@@ -489,6 +498,7 @@ TEST(PictureArea, ScreenChangeKeepsTheDrawing) {
     decorate(*moving);
     moving->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(moving.get()));
+    overflowRecord(*moving);
     draw(*moving);
     const QImage atOne = moving->picture();
 
@@ -564,12 +574,14 @@ TEST(PictureArea, ZoomOneChangesNothing) {
     EXPECT_TRUE(samePicture(area->picture(), untouched->picture()));
 }
 
-// As a window zooms its design: the area grows with the zoom, the decoration
-// is drawn afresh at the new zoom and each curve pixel becomes the 2 x 2
-// pixels of its place in the design; back at zoom 1 the picture is as it was.
-TEST(PictureArea, ZoomChangeKeepsTheDrawingScaled) {
+// As a window zooms its design, with more points drawn than the picture
+// keeps: the area grows with the zoom, the decoration is drawn afresh at the
+// new zoom and each curve pixel becomes the 2 x 2 pixels of its place in the
+// design; back at zoom 1 the picture is as it was.
+TEST(PictureArea, BeyondTheKeptPointsAZoomChangeScalesTheDrawing) {
     auto area = makeArea();
     addForm1Axes(*area);
+    overflowRecord(*area);
     area->drawSegment(120, 220, 6615, 220, QColor(255, 0, 0));
     area->drawSegment(1500, 0, 1500, 3855, QColor(255, 0, 0));
     const QImage atOne = area->picture();
@@ -636,6 +648,184 @@ std::vector<double> randomModuli(std::size_t n, unsigned seed) {
     std::vector<double> m(n);
     for (double& v : m) v = value(rng);
     return m;
+}
+
+// --- Drawn afresh at a new zoom or screen ratio --------------------------------
+
+// A picture area laid out at a zoom, as a window zooms its design.
+void zoomTo(PictureArea& area, double zoom) {
+    area.resize(int(std::lround(innerW * zoom)) + 2 * PictureArea::borderPx,
+                int(std::lround(innerH * zoom)) + 2 * PictureArea::borderPx);
+    area.setZoom(zoom);
+}
+
+std::unique_ptr<PictureArea> atZoom(double zoom, QScreen* screen = nullptr, bool axes = true) {
+    auto area = makeArea(innerW, innerH, screen);
+    zoomTo(*area, zoom);
+    if (axes) addForm1Axes(*area);
+    return area;
+}
+
+// A plot in one colour, by every way there is to draw: a steep random curve
+// of points made on demand (one segment every 1.5 pixels, each across much of
+// the height), a polyline of points held and, on a picture, a lone segment.
+template <class Target>
+void plot(Target& target, QRgb colour, unsigned seed) {
+    const std::size_t N = 300;
+    const std::vector<double> moduli = randomModuli(N + 2, seed);
+    drawCurve([&](std::size_t points, const PointSource& source) { return target.drawPolyline(points, source, QColor(colour)); },
+              designPlot, double(N), moduli, 3500);
+    const float line[] = {200, 300, 3000, 3500, 6000, float(900 + 100 * seed)};
+    target.drawPolyline(line, QColor(colour));
+    const float segment[] = {120, float(3000 - 200 * seed), 6615, 200};
+    if constexpr (std::is_same_v<Target, PictureArea>)
+        target.drawSegment(segment[0], segment[1], segment[2], segment[3], QColor(colour));
+    else
+        target.drawPolyline(segment, QColor(colour));
+}
+
+// A row from a real fault: the enlarged view restored from its maximised
+// zoom (1.7 to 2.28 on common screens) to 1, or maximised again, scaled its
+// curves pixel by pixel, with holes going down and uneven widths going up.
+// Now the picture is that of drawing at the new zoom. Every other step reads
+// the picture between the resize and the zoom, as a repaint may.
+TEST(PictureArea, ZoomChangeDrawsTheCurvesAsDrawingAtTheNewZoomDoes) {
+    auto area = atZoom(1.0);
+    plot(*area, red, 1);
+    bool between = false;
+    for (const double zoom : {1.5, 1.7, 2.0, 2.28, 1.0, 2.28, 1.7, 1.0}) {
+        area->resize(int(std::lround(innerW * zoom)) + 2 * PictureArea::borderPx,
+                     int(std::lround(innerH * zoom)) + 2 * PictureArea::borderPx);
+        if ((between = !between)) (void)area->picture();
+        area->setZoom(zoom);
+        auto fresh = atZoom(zoom);
+        plot(*fresh, red, 1);
+        EXPECT_TRUE(samePicture(area->picture(), fresh->picture())) << "zoom " << zoom;
+    }
+}
+
+TEST(PictureArea, ScreenRatioChangeDrawsTheCurvesAsDrawingThereDoes) {
+    auto moving = atZoom(1.0);
+    plot(*moving, red, 2);
+    moving->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(moving.get()));
+    for (const double ratio : {2.0, 1.5, 1.0}) {
+        QScreen* screen = ratio == 1.0 ? QGuiApplication::primaryScreen() : screenAtRatio(ratio);
+        if (!screen) continue;
+        moving->windowHandle()->setScreen(screen);
+        QApplication::processEvents();
+        ASSERT_EQ(moving->devicePixelRatioF(), ratio);
+        for (const double zoom : {1.0, 1.7, 1.0}) {
+            zoomTo(*moving, zoom);
+            auto fresh = atZoom(zoom, screen);
+            plot(*fresh, red, 2);
+            EXPECT_TRUE(samePicture(moving->picture(), fresh->picture())) << "ratio " << ratio << ", zoom " << zoom;
+        }
+    }
+}
+
+// The enlarged view draws plot over plot: both come back, the later over
+// the earlier.
+TEST(PictureArea, DrawOverOfTwoPlotsIsDrawnAfreshInItsOrder) {
+    constexpr QRgb blue = 0xFF0000FFu;
+    auto area = atZoom(1.0);
+    plot(*area, red, 3);
+    plot(*area, blue, 4);
+    zoomTo(*area, 2.28);
+    auto fresh = atZoom(2.28), reversed = atZoom(2.28);
+    plot(*fresh, red, 3);
+    plot(*fresh, blue, 4);
+    plot(*reversed, blue, 4);
+    plot(*reversed, red, 3);
+    ASSERT_FALSE(samePicture(fresh->picture(), reversed->picture())) << "the plots must cross";
+    EXPECT_TRUE(samePicture(area->picture(), fresh->picture()));
+}
+
+TEST(PictureArea, AfterClearAZoomChangeBringsNoCurveBack) {
+    auto area = atZoom(1.0);
+    plot(*area, red, 5);
+    area->clear();
+    zoomTo(*area, 2.0);
+    EXPECT_TRUE(samePicture(area->picture(), atZoom(2.0)->picture()));
+    plot(*area, red, 6);
+    zoomTo(*area, 1.7);
+    auto fresh = atZoom(1.7);
+    plot(*fresh, red, 6);
+    EXPECT_TRUE(samePicture(area->picture(), fresh->picture()));
+}
+
+// A long plot draws into a draft and puts it on: what it drew comes back
+// with what the draft was made of, the picture so far or the decoration.
+TEST(PictureArea, APutDraftIsDrawnAfreshWithWhatItWasMadeOf) {
+    constexpr QRgb blue = 0xFF0000FFu;
+    auto area = atZoom(1.0);
+    plot(*area, red, 7);
+    PictureArea::Draft over = area->draft(false);
+    plot(over, blue, 8);
+    ASSERT_TRUE(area->put(std::move(over)));
+    zoomTo(*area, 2.0);
+    auto both = atZoom(2.0);
+    plot(*both, red, 7);
+    plot(*both, blue, 8);
+    EXPECT_TRUE(samePicture(area->picture(), both->picture()));
+
+    PictureArea::Draft alone = area->draft(true);
+    plot(alone, blue, 9);
+    ASSERT_TRUE(area->put(std::move(alone)));
+    zoomTo(*area, 1.5);
+    auto fresh = atZoom(1.5);
+    plot(*fresh, blue, 9);
+    EXPECT_TRUE(samePicture(area->picture(), fresh->picture()));
+}
+
+// The 8-connected pieces of a set of pixels.
+int pieces(const Pixels& pixels) {
+    Pixels left = pixels;
+    int count = 0;
+    while (!left.empty()) {
+        ++count;
+        std::vector<std::pair<int, int>> next{*left.begin()};
+        left.erase(left.begin());
+        while (!next.empty()) {
+            const auto [x, y] = next.back();
+            next.pop_back();
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (const auto it = left.find({x + dx, y + dy}); it != left.end()) {
+                        next.push_back(*it);
+                        left.erase(it);
+                    }
+        }
+    }
+    return count;
+}
+
+// Beyond the points a picture keeps, the pixels are scaled: going down from
+// the enlarged view's 2.28 to 1, a steep zigzag two pixels wide keeps no
+// hole. After clear() the picture keeps its points again.
+TEST(PictureArea, BeyondTheKeptPointsAZoomDownLeavesNoHoles) {
+    auto area = atZoom(2.28, nullptr, false);
+    overflowRecord(*area);
+    std::vector<float> zigzag;
+    for (int i = 0; i <= 80; ++i) {
+        zigzag.push_back(float(120 + 80 * i));
+        zigzag.push_back(i % 2 ? 200.0f : 3600.0f);
+    }
+    area->drawPolyline(zigzag, QColor(red));
+    ASSERT_EQ(pieces(marked(area->picture(), red)), 1);
+    zoomTo(*area, 1.0);
+    const Pixels down = marked(area->picture(), red);
+    EXPECT_EQ(pieces(down), 1);
+    // Every column the curve crosses at zoom 1 still has its pixels.
+    EXPECT_EQ(std::set<int>(std::views::keys(down).begin(), std::views::keys(down).end()).size(),
+              std::size_t(std::lround(80 * 80 / 15.0)) + 1);
+
+    area->clear();
+    plot(*area, red, 10);
+    zoomTo(*area, 2.0);
+    auto fresh = atZoom(2.0, nullptr, false);
+    plot(*fresh, red, 10);
+    EXPECT_TRUE(samePicture(area->picture(), fresh->picture()));
 }
 
 // Up to long enough to be drawn on several threads.
