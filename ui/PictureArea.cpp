@@ -189,15 +189,23 @@ std::size_t PictureArea::drawKept(QImage& image, Record& record, double zoom, do
     std::unique_ptr<float[]> xy(kept);
     const PointSource keeping = [&](std::size_t first, std::size_t count, float* out) {
         const std::size_t got = std::min(source(first, count, out), count);
-        // The point where two threads' ranges meet is taken by both, with
-        // the same value: atomic stores, so that they do not race.
-        for (std::size_t j = 0; j < 2 * got; ++j)
-            std::atomic_ref<float>(kept[2 * first + j]).store(out[j], std::memory_order_relaxed);
+        if (got == 0) return got;
+        // Two threads' ranges meet at a point, which both take, each as the
+        // first or the last point of a call: those are stored atomically, so
+        // that the two stores of the same value do not race.
+        float* to = kept + 2 * first;
+        const auto store = [&](std::size_t j) {
+            std::atomic_ref<float>(to[2 * j]).store(out[2 * j], std::memory_order_relaxed);
+            std::atomic_ref<float>(to[2 * j + 1]).store(out[2 * j + 1], std::memory_order_relaxed);
+        };
+        store(0);
+        store(got - 1);
+        if (got > 2) std::copy_n(out + 2, 2 * (got - 2), to + 2);
         return got;
     };
     const std::size_t drawn = r.drawPolyline(points, keeping, colour);
     try {
-        record.polylines.push_back(std::make_shared<const Polyline>(Polyline{std::move(xy), drawn, colour}));
+        record.polylines.push_back(std::make_shared<Polyline>(Polyline{std::move(xy), drawn, points, colour}));
         record.points += points;
     } catch (const std::bad_alloc&) {
         record = Record{.polylines = {}, .points = 0, .dropped = true};
@@ -209,8 +217,39 @@ void PictureArea::drawSegment(float x0, float y0, float x1, float y1, QColor col
     follow();
     if (image_.isNull()) return;
     const float ends[] = {x0, y0, x1, y1};
-    drawKept(image_, record_, zoom_, ratio_, 2, pointsOf(ends), opaque(colour));
+    rasteriserOf(image_, zoom_, ratio_).drawSegments(ends, opaque(colour));
+    keepSegment(ends, opaque(colour));
     updatePicture();
+}
+
+// A segment that goes on from the last one kept, in its colour, is kept as
+// its next point: the same pixels, and no allocation for each segment.
+// Otherwise it starts a polyline, with room for more when it goes on from a
+// full one.
+void PictureArea::keepSegment(const float (&ends)[4], std::uint32_t colour) {
+    if (record_.dropped) return;
+    Polyline* last = record_.polylines.empty() || record_.polylines.back().use_count() > 1
+                         ? nullptr
+                         : record_.polylines.back().get();
+    const bool goesOn = last && last->colour == colour && last->xy[2 * last->points - 2] == ends[0] &&
+                        last->xy[2 * last->points - 1] == ends[1];
+    if (goesOn && last->points < last->room) {
+        last->xy[2 * last->points] = ends[2];
+        last->xy[2 * last->points + 1] = ends[3];
+        ++last->points;
+        return;
+    }
+    constexpr std::size_t mostRoom = 4096;
+    const std::size_t room = goesOn ? std::min(2 * last->room, mostRoom) : 2;
+    float* xy = room <= recordCapPoints - record_.points ? new (std::nothrow) float[2 * room] : nullptr;
+    try {
+        if (!xy) throw std::bad_alloc();
+        record_.polylines.push_back(std::make_shared<Polyline>(Polyline{std::unique_ptr<float[]>(xy), 2, room, colour}));
+        std::copy_n(ends, 4, xy);
+        record_.points += room;
+    } catch (const std::bad_alloc&) {
+        record_ = Record{.polylines = {}, .points = 0, .dropped = true};
+    }
 }
 
 void PictureArea::drawPolyline(std::span<const float> xy, QColor colour) {

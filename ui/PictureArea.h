@@ -77,14 +77,16 @@ public:
 
 private:
     // The polylines drawn since clear(), in drawing order, as drawn: their
-    // points in twips and their colour. Shared, not copied, by a draft.
+    // points in twips and their colour. Shared, not copied, by a draft, and
+    // then no longer changed.
     struct Polyline {
         std::unique_ptr<float[]> xy;
         std::size_t points;
+        std::size_t room;  // points xy has room for
         std::uint32_t colour;
     };
     struct Record {
-        std::vector<std::shared_ptr<const Polyline>> polylines;
+        std::vector<std::shared_ptr<Polyline>> polylines;
         std::size_t points = 0;  // room taken by them, in points
         bool dropped = false;    // beyond recordCapPoints since clear()
     };
@@ -153,6 +155,8 @@ private:
     // they would take it beyond recordCapPoints: then record keeps none.
     static std::size_t drawKept(QImage& image, Record& record, double zoom, double ratio,
                                 std::size_t points, const PointSource& source, std::uint32_t colour);
+    // Keeps a segment drawn on the picture.
+    void keepSegment(const float (&ends)[4], std::uint32_t colour);
 
     // The kept picture follows the widget's size and its screen's ratio
     // lazily, also when only read (picture()), hence mutable.
