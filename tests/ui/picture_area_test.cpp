@@ -1,7 +1,9 @@
 // The picture area both windows draw their plots on: which pixels a segment
 // marks (read from the kept picture), that a polyline is exactly its
-// segments, that the picture survives repaints and screen changes, the
-// decoration lines, the single-precision gate and the mouse report.
+// segments, that the picture survives repaints and screen changes and is
+// drawn afresh at a new zoom or screen ratio (scaled, with no holes, beyond
+// the points it keeps), the decoration lines, the single-precision gate and
+// the mouse report.
 #include "ui/PictureArea.h"
 
 #include "core/Fault.h"
@@ -775,6 +777,25 @@ TEST(PictureArea, APutDraftIsDrawnAfreshWithWhatItWasMadeOf) {
     zoomTo(*area, 1.5);
     auto fresh = atZoom(1.5);
     plot(*fresh, blue, 9);
+    EXPECT_TRUE(samePicture(area->picture(), fresh->picture()));
+}
+
+// Segments drawn one by one, as a curve's are, and one of another colour
+// across them: kept as they go on from each other, they come back exact.
+TEST(PictureArea, SegmentsOneByOneAreDrawnAfreshInTheirOrder) {
+    constexpr QRgb blue = 0xFF0000FFu;
+    const std::size_t N = 10000;
+    const std::vector<double> moduli = randomModuli(N + 2, 11);
+    const auto draw = [&](PictureArea& area) {
+        drawSegmentsOf(area, double(N), moduli, 3500, N / 2);
+        area.drawSegment(120, 3720, 6615, 120, QColor(blue));
+        drawSegmentsOf(area, double(N), moduli, 3500, N + 2);
+    };
+    auto area = atZoom(1.0);
+    draw(*area);
+    zoomTo(*area, 2.28);
+    auto fresh = atZoom(2.28);
+    draw(*fresh);
     EXPECT_TRUE(samePicture(area->picture(), fresh->picture()));
 }
 
