@@ -123,7 +123,9 @@ TEST_F(EnlargedPlotTest, StillLoadedViewIsDrawnOver) {
     EXPECT_TRUE(first->isVisible());
     EXPECT_FALSE(first->isMaximized());  // it keeps the size the user gave it
     const QImage image = picture2();
-    EXPECT_EQ(image.pixel(column(0), row(7680)), black);   // the old curve stays
+    // The short circuit's |V| starts on the baseline; pixels that only the old
+    // curve marks are checked by the plot guard tests' draw-over case.
+    EXPECT_EQ(image.pixel(column(0), row(7680)), black);
     EXPECT_EQ(image.pixel(column(0.5), row(180)), black);  // the new one over it
     EXPECT_EQ(text2("Label27"), QStringLiteral("50.000E+00"));
 }
