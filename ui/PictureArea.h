@@ -57,9 +57,11 @@ class PictureArea : public QWidget {
     Q_OBJECT
 public:
     static constexpr int borderPx = 2;  // sunken frame around the drawing area
-    // The most points a picture keeps to draw afresh: 32 MiB, the two curves
-    // of a plot up to N of about 2 000 000.
-    static constexpr std::size_t recordCapPoints = std::size_t{1} << 22;
+    // The most points a picture keeps to draw afresh: 16 MiB, the two curves
+    // of a plot up to N of about 1 000 000. Three such records can exist at
+    // once (the main picture's, a long plot's draft, the enlarged view's), so
+    // together they stay under 50 MB beside the sample arrays.
+    static constexpr std::size_t recordCapPoints = std::size_t{1} << 21;
 
     explicit PictureArea(QWidget* parent = nullptr);
 
