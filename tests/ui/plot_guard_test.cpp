@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 
+#include "design_messages.h"
 #include "form1_fixture.h"
 #include "ui/Form2/Form2.h"
 #include "ui/PictureArea.h"
@@ -20,42 +21,12 @@ namespace {
 
 // ---------------------------------------------------------------- checks
 
-struct FieldMessages {
-    const char* control;
-    const char* empty;  // Frase
-    const char* wrong;  // Frase1
-};
+using design::FieldMessages;
 
-#define ERRORE_DATI(quantity)                                                                 \
-    "Errore di inserimento dati per " quantity                                                \
-    ". Puoi scrivere soltanto numeri razionali con il punto come separatore decimale, anche " \
-    "in forma esponenziale. Ad es: 1.23 , 1E-5 , 5E3"
-
-// The design's messages of the fields both plot commands check, in their
-// order: seven line fields, then N. x/lambda (Text7) is not checked.
-const FieldMessages plotCheckOrder[] = {
-    {"Text1", "Hai dimenticato di scrivere la parte reale dell'impedenza di carico Re(Zl)",
-     ERRORE_DATI("la parte reale dell'impedenza di carico Re(Zl)")},
-    {"Text2", "Hai dimenticato di scrivere la parte immaginaria dell'impedenza di carico Im(Zl)",
-     ERRORE_DATI("la parte immaginaria dell'impedenza di carico Im(Zl)")},
-    {"Text3", "Hai dimenticato di scrivere la parte reale dell'impedenza interna del generatore Re(Zs)",
-     ERRORE_DATI("la parte reale dell'impedenza interna del generatore Re(Zs)")},
-    {"Text4",
-     "Hai dimenticato di scrivere la parte immaginaria dell'impedenza interna del generatore Im(Zs)",
-     ERRORE_DATI("la parte immaginaria dell'impedenza interna del generatore Im(Zs)")},
-    {"Text5", "Hai dimenticato di scrivere la tensione a vuoto del generatore Vs",
-     ERRORE_DATI("la tensione a vuoto del generatore Vs")},
-    {"Text6", "Hai dimenticato di scrivere l/lambda (lunghezza linea/lunghezza d'onda)",
-     ERRORE_DATI("l/lambda (lunghezza linea/lunghezza d'onda)")},
-    {"Text8", "Hai dimenticato di scrivere l'impedenza caratteristica della linea in ohm",
-     ERRORE_DATI("l'impedenza caratteristica della linea in ohm")},
-    {"Text9", "Hai dimenticato di scrivere N (numero di punti di cui sarà costituito il grafico)",
-     "Errore di inserimento dati per N (numero di punti di cui sarà costituito il grafico). Puoi "
-     "scrivere soltanto numeri interi, anche in forma esponenziale ma con esponente positivo ad es: "
-     "1000, 10000, 1e3, 1E+3, 1e4, 1E+4"},
-};
-
-#undef ERRORE_DATI
+// The fields both plot commands check, in their order: seven line fields,
+// then N. x/lambda (Text7) is not checked.
+const FieldMessages plotCheckOrder[] = {design::ReZl, design::ImZl, design::ReZs, design::ImZs,
+                                        design::Vs,   design::l,    design::Zo,   design::N};
 
 class PlotGuardTest : public Form1Test {
 protected:

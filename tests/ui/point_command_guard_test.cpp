@@ -9,46 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "design_messages.h"
 #include "form1_fixture.h"
 
 namespace varenko::ui {
 namespace {
 
-// The design's message table: one row per line field, in the order the
-// point calculation checks them, with the empty-field and the
-// wrong-characters message.
-struct FieldMessages {
-    const char* control;
-    const char* empty;  // Frase
-    const char* wrong;  // Frase1
-};
+using design::FieldMessages;
 
-#define ERRORE_DATI(quantity)                                                                 \
-    "Errore di inserimento dati per " quantity                                                \
-    ". Puoi scrivere soltanto numeri razionali con il punto come separatore decimale, anche " \
-    "in forma esponenziale. Ad es: 1.23 , 1E-5 , 5E3"
-
-const FieldMessages checkOrder[] = {
-    {"Text1", "Hai dimenticato di scrivere la parte reale dell'impedenza di carico Re(Zl)",
-     ERRORE_DATI("la parte reale dell'impedenza di carico Re(Zl)")},
-    {"Text2", "Hai dimenticato di scrivere la parte immaginaria dell'impedenza di carico Im(Zl)",
-     ERRORE_DATI("la parte immaginaria dell'impedenza di carico Im(Zl)")},
-    {"Text3", "Hai dimenticato di scrivere la parte reale dell'impedenza interna del generatore Re(Zs)",
-     ERRORE_DATI("la parte reale dell'impedenza interna del generatore Re(Zs)")},
-    {"Text4",
-     "Hai dimenticato di scrivere la parte immaginaria dell'impedenza interna del generatore Im(Zs)",
-     ERRORE_DATI("la parte immaginaria dell'impedenza interna del generatore Im(Zs)")},
-    {"Text5", "Hai dimenticato di scrivere la tensione a vuoto del generatore Vs",
-     ERRORE_DATI("la tensione a vuoto del generatore Vs")},
-    {"Text6", "Hai dimenticato di scrivere l/lambda (lunghezza linea/lunghezza d'onda)",
-     ERRORE_DATI("l/lambda (lunghezza linea/lunghezza d'onda)")},
-    {"Text8", "Hai dimenticato di scrivere l'impedenza caratteristica della linea in ohm",
-     ERRORE_DATI("l'impedenza caratteristica della linea in ohm")},
-    {"Text7", "Hai dimenticato di scrivere x/lambda (punto generico sulla linea/lunghezza d'onda)",
-     ERRORE_DATI("x/lambda (punto generico sulla linea/lunghezza d'onda)")},
-};
-
-#undef ERRORE_DATI
+// The line fields in the order the point calculation checks them.
+const FieldMessages checkOrder[] = {design::ReZl, design::ImZl, design::ReZs, design::ImZs,
+                                    design::Vs,   design::l,    design::Zo,   design::x};
 
 const char* const resultBoxes[] = {"Label15", "Label20", "Label34", "Label35", "Label32"};
 

@@ -1,0 +1,54 @@
+#pragma once
+// The design's message table of the checked fields, written out here and not
+// taken from the program, so that the guard tests hold the program's checks
+// against it: one row per field, with the empty-field message (Frase) and the
+// wrong-characters message (Frase1). Each test lists the rows in the order its
+// command checks them.
+
+namespace varenko::ui::design {
+
+struct FieldMessages {
+    const char* control;
+    const char* empty;  // Frase
+    const char* wrong;  // Frase1
+};
+
+#define VARENKO_ERRORE_DATI(quantity)                                                         \
+    "Errore di inserimento dati per " quantity                                                \
+    ". Puoi scrivere soltanto numeri razionali con il punto come separatore decimale, anche " \
+    "in forma esponenziale. Ad es: 1.23 , 1E-5 , 5E3"
+
+inline constexpr FieldMessages ReZl{
+    "Text1", "Hai dimenticato di scrivere la parte reale dell'impedenza di carico Re(Zl)",
+    VARENKO_ERRORE_DATI("la parte reale dell'impedenza di carico Re(Zl)")};
+inline constexpr FieldMessages ImZl{
+    "Text2", "Hai dimenticato di scrivere la parte immaginaria dell'impedenza di carico Im(Zl)",
+    VARENKO_ERRORE_DATI("la parte immaginaria dell'impedenza di carico Im(Zl)")};
+inline constexpr FieldMessages ReZs{
+    "Text3", "Hai dimenticato di scrivere la parte reale dell'impedenza interna del generatore Re(Zs)",
+    VARENKO_ERRORE_DATI("la parte reale dell'impedenza interna del generatore Re(Zs)")};
+inline constexpr FieldMessages ImZs{
+    "Text4",
+    "Hai dimenticato di scrivere la parte immaginaria dell'impedenza interna del generatore Im(Zs)",
+    VARENKO_ERRORE_DATI("la parte immaginaria dell'impedenza interna del generatore Im(Zs)")};
+inline constexpr FieldMessages Vs{"Text5",
+                                  "Hai dimenticato di scrivere la tensione a vuoto del generatore Vs",
+                                  VARENKO_ERRORE_DATI("la tensione a vuoto del generatore Vs")};
+inline constexpr FieldMessages l{
+    "Text6", "Hai dimenticato di scrivere l/lambda (lunghezza linea/lunghezza d'onda)",
+    VARENKO_ERRORE_DATI("l/lambda (lunghezza linea/lunghezza d'onda)")};
+inline constexpr FieldMessages Zo{
+    "Text8", "Hai dimenticato di scrivere l'impedenza caratteristica della linea in ohm",
+    VARENKO_ERRORE_DATI("l'impedenza caratteristica della linea in ohm")};
+inline constexpr FieldMessages x{
+    "Text7", "Hai dimenticato di scrivere x/lambda (punto generico sulla linea/lunghezza d'onda)",
+    VARENKO_ERRORE_DATI("x/lambda (punto generico sulla linea/lunghezza d'onda)")};
+inline constexpr FieldMessages N{
+    "Text9", "Hai dimenticato di scrivere N (numero di punti di cui sarà costituito il grafico)",
+    "Errore di inserimento dati per N (numero di punti di cui sarà costituito il grafico). Puoi "
+    "scrivere soltanto numeri interi, anche in forma esponenziale ma con esponente positivo ad es: "
+    "1000, 10000, 1e3, 1E+3, 1e4, 1E+4"};
+
+#undef VARENKO_ERRORE_DATI
+
+}  // namespace varenko::ui::design
