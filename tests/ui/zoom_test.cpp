@@ -209,6 +209,22 @@ TEST_F(ZoomTest, EnlargedViewOpensOnTheScreenOfTheMainWindowAndFillsIt) {
     EXPECT_EQ(view->controls().label(QStringLiteral("Label27"))->text(), QStringLiteral("10.000E+01"));
 }
 
+// Restored from maximised on a screen smaller than the design, the view is
+// not left hanging off the screen: it lies inside it, the design filling it
+// at a smaller zoom.
+TEST_F(ZoomTest, EnlargedViewRestoredOnASmallScreenLiesInsideIt) {
+    showOn(small);
+    click("Command6");
+    Form2* view = form->form2();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    view->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->isMaximized());
+    EXPECT_TRUE(small->availableGeometry().contains(view->frameGeometry()));
+    EXPECT_LT(view->zoom(), 1.0);
+    expectEveryControlInside(view);
+}
+
 TEST_F(ZoomTest, EnlargedViewFollowsEveryResizeAndIsAsDesignedWhenRestored) {
     click("Command6");
     Form2* view = form->form2();

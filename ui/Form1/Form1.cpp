@@ -112,7 +112,7 @@ private:
     Form2* made() {
         if (!unloaded_) {
             unloaded_ = std::make_unique<Form2>();
-            unloaded_->placeOn(form_.screen());  // on the screen the user works on
+            unloaded_->placeOn(form_.screen(), form_.frame());  // on the screen the user works on
         }
         return unloaded_.get();
     }
@@ -405,7 +405,7 @@ Form2* Form1::loadForm2(std::unique_ptr<Form2> made) {
     if (!form2_) {
         if (!made) {
             made = std::make_unique<Form2>();
-            made->placeOn(screen());  // on the screen the user works on
+            made->placeOn(screen(), frame());  // on the screen the user works on
         }
         form2_ = made.release();
         connect(form2_, &Form2::unloaded, this, [this] { form2_ = nullptr; });

@@ -44,10 +44,6 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Grafico ingrandito della tensione e della corrente lungo la linea"));
     setWindowIcon(programIcon());
     controls_ = buildLayout(this, form2Layout());
-    // The size and place it has when the user restores it from maximised. As
-    // in the main window, the designed outer size is given to the client area,
-    // so that a frame hides none of the controls.
-    resize(px(form2Geometry.window.w), px(form2Geometry.window.h));
     placeOn(screen());
 
     option1_ = qobject_cast<QRadioButton*>(controls_.widget(QStringLiteral("Option1")));
@@ -64,9 +60,17 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(chiudi, &QPushButton::clicked, this, &Form2::unload);
 }
 
-void Form2::placeOn(QScreen* on) {
+void Form2::placeOn(QScreen* on, QMargins frame) {
     setScreen(on);
-    move(on->geometry().topLeft() + QPoint(px(form2Geometry.window.x), px(form2Geometry.window.y)));
+    // The size and place it has when the user restores it from maximised. As
+    // in the main window, the designed outer size is given to the client area,
+    // so that a frame hides none of the controls; on a screen too small for
+    // it, it is moved and shrunk by the main window's rule until it lies
+    // inside, and the design fills it at that smaller zoom.
+    const Placement p =
+        placeOnScreen(on->geometry(), on->availableGeometry(), frame, form2Geometry.window);
+    resize(zoomedPx(form2Geometry.window.w, p.zoom), zoomedPx(form2Geometry.window.h, p.zoom));
+    move(p.topLeft);
 }
 
 QSize Form2::designTwips() { return {form2Geometry.window.w, form2Geometry.window.h}; }

@@ -39,8 +39,10 @@ public:
     void writeMaximumV(const PlotTexts& texts);
     void writeMaximumI(const PlotTexts& texts);
 
-    // Puts the window on a screen, at its designed place there.
-    void placeOn(QScreen* screen);
+    // Puts the window on a screen, at its designed place there, or inside the
+    // screen where it does not fit; frame is what the window manager puts
+    // around it (the main window's, before this one is shown).
+    void placeOn(QScreen* screen, QMargins frame = {});
 
     // Shows the window maximised and not modal.
     void showEnlarged();
