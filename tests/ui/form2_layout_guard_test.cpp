@@ -17,6 +17,7 @@
 #include <ostream>
 #include <string>
 
+#include "form2_fixture.h"
 #include "ui/Form2/Form2.h"
 #include "ui/Messages.h"
 #include "ui/PictureArea.h"
@@ -93,24 +94,7 @@ int pixels(int twips) {
 }
 QRect pixels(int x, int y, int w, int h) { return {pixels(x), pixels(y), pixels(w), pixels(h)}; }
 
-class Form2LayoutGuardTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        setMessageHandler([](QWidget*, const QString& text) {
-            ADD_FAILURE() << "unexpected message: " << text.toStdString();
-        });
-        form = new Form2();
-    }
-    void TearDown() override {
-        delete form.data();
-        setMessageHandler({});
-        QLocale::setDefault(QLocale::c());
-    }
-    QWidget* widget(const char* name) const { return form->controls().widget(QLatin1String(name)); }
-
-    QPointer<Form2> form;
-};
+using Form2LayoutGuardTest = Form2Fixture;
 
 class Form2DesignRowTest : public Form2LayoutGuardTest,
                            public ::testing::WithParamInterface<ControlRow> {};

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "form1_fixture.h"
+#include "form2_fixture.h"
 #include "ui/Form2/Form2.h"
 #include "ui/Form2/Form2Layout.h"
 #include "ui/Messages.h"
@@ -30,23 +31,8 @@ namespace {
 
 constexpr QRgb White = qRgb(255, 255, 255);
 
-class Form2Test : public ::testing::Test {
+class Form2Test : public Form2Fixture {
 protected:
-    void SetUp() override {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        // The readout never speaks to the user: any message fails the test.
-        setMessageHandler([](QWidget*, const QString& text) {
-            ADD_FAILURE() << "unexpected message: " << text.toStdString();
-        });
-        form = new Form2();
-    }
-    void TearDown() override {
-        delete form.data();
-        setMessageHandler({});
-        QLocale::setDefault(QLocale::c());
-    }
-
-    QWidget* widget(const char* name) const { return form->controls().widget(QLatin1String(name)); }
     QLabel* label(const char* name) const { return form->controls().label(QLatin1String(name)); }
     QString text(const char* name) const { return label(name)->text(); }
     QRadioButton* option(const char* name) const { return qobject_cast<QRadioButton*>(widget(name)); }
@@ -68,8 +54,6 @@ protected:
         QTest::mouseMove(plot, QPoint(xTwips / twipsPerPixel + PictureArea::borderPx,
                                       yTwips / twipsPerPixel + PictureArea::borderPx));
     }
-
-    QPointer<Form2> form;
 };
 
 // ---------------------------------------------------------------- layout
