@@ -25,7 +25,7 @@ namespace {
 
 // One row per field, in the order of Campo: Frase (empty field), then Frase1
 // (characters a number may not contain).
-constexpr std::array<MessaggiCampo, 9> TabellaMessaggi{{
+constexpr std::array<MessaggiCampo, 12> TabellaMessaggi{{
     {"Hai dimenticato di scrivere la parte reale dell'impedenza di carico Re(Zl)",
      "Errore di inserimento dati per la parte reale dell'impedenza di carico Re(Zl). Puoi "
      "scrivere soltanto numeri razionali con il punto come separatore decimale, anche in forma "
@@ -63,6 +63,19 @@ constexpr std::array<MessaggiCampo, 9> TabellaMessaggi{{
      "Errore di inserimento dati per N (numero di punti di cui sarà costituito il grafico). "
      "Puoi scrivere soltanto numeri interi, anche in forma esponenziale ma con esponente "
      "positivo ad es: 1000, 10000, 1e3, 1E+3, 1e4, 1E+4"},
+    // The calculator's fields, each named as its caption names it (l, kv, f).
+    {"Hai dimenticato di scrivere la lunghezza fisica della linea l in metri",
+     "Errore di inserimento dati per la lunghezza fisica della linea l in metri. Puoi scrivere "
+     "soltanto numeri razionali con il punto come separatore decimale, anche in forma "
+     "esponenziale. Ad es: 1.23 , 1E-5 , 5E3"},
+    {"Hai dimenticato di scrivere il fattore di velocità della linea kv",
+     "Errore di inserimento dati per il fattore di velocità della linea kv. Puoi scrivere "
+     "soltanto numeri razionali con il punto come separatore decimale, anche in forma "
+     "esponenziale. Ad es: 1.23 , 1E-5 , 5E3"},
+    {"Hai dimenticato di scrivere la frequenza f in MHz",
+     "Errore di inserimento dati per la frequenza f in MHz. Puoi scrivere soltanto numeri "
+     "razionali con il punto come separatore decimale, anche in forma esponenziale. Ad es: "
+     "1.23 , 1E-5 , 5E3"},
 }};
 
 bool Cifra(char c) { return c >= '0' && c <= '9'; }
@@ -396,6 +409,11 @@ std::string TestoFormato(double valore, std::string_view pattern, std::string_vi
     s += separatore;
     for (long long i = E; i < E + decimali; ++i) s += cifra(i);
     return s;
+}
+
+std::string TestoIngresso(double valore, std::string_view pattern) {
+    // The separator takes no part in the digits or the rounding.
+    return TestoFormato(valore, pattern, ".");
 }
 
 // The exact value rounded to 15 significant digits, an exact half away from

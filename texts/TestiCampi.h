@@ -14,8 +14,10 @@
 
 namespace varenko {
 
-// The checked fields, in the order of the message table.
-enum class Campo { ReZl, ImZl, ReZs, ImZs, Vs, l, Zo, x, N };
+// The checked fields, in the order of the message table: the line fields,
+// N, and the three fields of the wavelength-ratio calculator (the physical
+// length l in metres, the velocity factor kv, the frequency f in MHz).
+enum class Campo { ReZl, ImZl, ReZs, ImZs, Vs, l, Zo, x, N, lMetri, kv, f };
 
 struct MessaggiCampo {
     std::string_view Frase;   // the field is empty
@@ -52,6 +54,12 @@ inline constexpr std::string_view FormatoCursore = "0.000";       // cursor read
 // valore written with one of the four patterns above; Fault(OutOfRange) when
 // valore is not finite. (The rounding rules are stated where it is defined.)
 std::string TestoFormato(double valore, std::string_view pattern, std::string_view separatore);
+
+// valore written with a pattern as an input text: the very text TestoFormato
+// shows with any separator, with "." in the separator's place wherever it
+// stands (the fourth character of a negative number), so that LeggiNumero
+// reads it as the value shown in every locale. Faults as TestoFormato.
+std::string TestoIngresso(double valore, std::string_view pattern);
 
 // valore with at most 15 significant digits, no trailing zeros; fixed form for
 // decimal exponents -5 to 14, scientific otherwise. Fault(OutOfRange) when

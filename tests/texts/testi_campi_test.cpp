@@ -80,7 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
         RigaMessaggi{"x", Campo::x, "x/lambda (punto generico sulla linea/lunghezza d'onda)",
                      ConsiglioDecimali},
         RigaMessaggi{"N", Campo::N, "N (numero di punti di cui sar\xC3\xA0 costituito il grafico)",
-                     ConsiglioInteri}),
+                     ConsiglioInteri},
+        // The calculator's fields: not in the design's table, made in its
+        // pattern, each naming its field as the window's caption does.
+        RigaMessaggi{"lMetri", Campo::lMetri, "la lunghezza fisica della linea l in metri",
+                     ConsiglioDecimali},
+        RigaMessaggi{"kv", Campo::kv, "il fattore di velocit\xC3\xA0 della linea kv",
+                     ConsiglioDecimali},
+        RigaMessaggi{"f", Campo::f, "la frequenza f in MHz", ConsiglioDecimali}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TabellaMessaggi, NMessageIsUtf8WithAccentedA) {
@@ -447,6 +454,35 @@ TEST(TestoFormato, SeparatorIsThirdCharacterOfNonNegativeScientificTexts) {
             EXPECT_EQ(TestoFormato(-v, p, ",")[v == 0.0 ? 2 : 3], ',') << t;
         }
     }
+}
+
+// TestoIngresso: the text TestoFormato shows in any locale, with "." where its
+// separator stands, which LeggiNumero reads as the number shown. The calculator
+// enters its ratio into the l/lambda field this way; a negative ratio
+// (-50.0E-02, separator fourth) once read as -5 there.
+TEST(TestoIngresso, IsTheShownTextWithAPointReadAsTheNumberShown) {
+    const std::string_view separatori[] = {",", ".", "\xD9\xAB" /* U+066B, two bytes */};
+    for (const double v : {0.5, -0.5, 0.41133, -0.41133, 0.0, -0.0, 1e-300, -1e300, DBL_MAX,
+                           -Denorm, 12.25, -99.95}) {
+        for (const std::string_view p : {FormatoPunto, FormatoMassimi, FormatoRapporto, FormatoCursore}) {
+            const std::string ingresso = TestoIngresso(v, p);
+            for (const std::string_view sep : separatori) {
+                std::string mostrato = TestoFormato(v, p, sep);
+                const double letto = LeggiEtichetta(mostrato, sep);
+                const auto dove = mostrato.find(sep);
+                ASSERT_NE(dove, std::string::npos) << mostrato;
+                mostrato.replace(dove, sep.size(), ".");
+                EXPECT_EQ(ingresso, mostrato) << v << " " << p;
+                if (std::fabs(letto) < DBL_MAX) {  // LeggiNumero has no image rule above DBL_MAX
+                    EXPECT_EQ(LeggiNumero(ingresso), letto) << ingresso;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(TestoIngresso(-0.5, FormatoRapporto), "-50.0E-02");
+    EXPECT_EQ(LeggiNumero(TestoIngresso(-0.5, FormatoRapporto)), -0.5);
+    EXPECT_EQ(LeggiNumero(TestoIngresso(0.41133, FormatoRapporto)), 0.411);
+    EXPECT_THROW(TestoIngresso(NaN, FormatoRapporto), Fault);
 }
 
 // ---------------------------------------------------------------------------

@@ -330,7 +330,8 @@ TEST_F(Form1Test, CalculatorEntersTheRatioIntoTheLengthField) {
 }
 
 TEST_F(Form1Test, CalculatorWithNoVelocityFactorIsADivisionByZero) {
-    for (const char* kv : {"0", "", "abc"}) {
+    // Texts that pass the check and read as 0.
+    for (const char* kv : {"0", "-0", "0.0E5", "e"}) {
         SCOPED_TRACE(kv);
         messages.clear();
         form->l = 7;
@@ -340,6 +341,86 @@ TEST_F(Form1Test, CalculatorWithNoVelocityFactorIsADivisionByZero) {
         EXPECT_TRUE(text("Text13").isEmpty());
         EXPECT_EQ(text("Text6"), QStringLiteral("1"));
         EXPECT_EQ(form->l, 7);
+    }
+}
+
+// A negative length, velocity factor or frequency gives a negative ratio,
+// whose separator is the fourth character: l/lambda reads as the ratio shown
+// in both locales. (The row that came from a bug: -50.0E-02 entered as
+// -5..0E-02, read as -5.)
+TEST_F(Form1Test, CalculatorEntersANegativeRatioAsShown) {
+    const struct {
+        const char* name;
+        const char *length, *kv, *f;
+    } cases[] = {
+        {"negative length", "-0.33", "0.66", "300"},
+        {"negative velocity factor", "0.33", "-0.66", "300"},
+        {"negative frequency", "0.33", "0.66", "-300"},
+    };
+    const struct {
+        QLocale locale;
+        const char* shown;  // -0.5 as the locale writes it
+    } locales[] = {{QLocale(QLocale::English, QLocale::UnitedStates), "-50.0E-02"},
+                   {QLocale(QLocale::Italian, QLocale::Italy), "-50,0E-02"}};
+    for (const auto& where : locales) {
+        QLocale::setDefault(where.locale);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(where.locale.name().toStdString() + ", " + c.name);
+            messages.clear();
+            type("Text10", QString::fromLatin1(c.length));
+            type("Text11", QString::fromLatin1(c.kv));
+            type("Text12", QString::fromLatin1(c.f));
+            click("Command3");
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(text("Text13"), QString::fromLatin1(where.shown));
+            EXPECT_EQ(text("Text6"), QStringLiteral("-50.0E-02"));
+            EXPECT_DOUBLE_EQ(form->l, -0.5);  // 0.33 * 300 / (0.66 * 300), with one sign negative
+            // The next command reads the field as the ratio shown.
+            form->l = 7;
+            type("Text7", "-1");
+            click("Command1");
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(form->l, -0.5);
+        }
+    }
+}
+
+// The calculator's fields are checked as the line fields are, l, kv, f in this
+// order, before anything is computed: one message, and l/lambda, its result
+// and l as they were. These texts once read silently as 0, 0, 1, 300 and 0.
+TEST_F(Form1Test, CalculatorChecksItsFieldsInOrderFirst) {
+    const struct {
+        const char* name;
+        const char *length, *kv, *f;
+        QString message;
+    } cases[] = {
+        {"l with a decimal comma", "0,33", "0.66", "300", frase1(Campo::lMetri)},
+        {"kv with a decimal comma", "0.33", "1,5", "300", frase1(Campo::kv)},
+        {"f with its unit", "0.33", "0.66", "300 MHz", frase1(Campo::f)},
+        {"l in letters", "abc", "0.66", "300", frase1(Campo::lMetri)},
+        {"kv in letters", "0.33", "abc", "300", frase1(Campo::kv)},
+        {"f in letters", "0.33", "0.66", "abc", frase1(Campo::f)},
+        {"l empty", "", "0.66", "300", frase(Campo::lMetri)},
+        {"kv empty", "0.33", "", "300", frase(Campo::kv)},
+        {"f empty", "0.33", "0.66", "", frase(Campo::f)},
+        {"l before kv and f", "", "abc", "", frase(Campo::lMetri)},
+        {"kv before f", "0.33", "0,66", "", frase1(Campo::kv)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        type("Text6", "2");
+        type("Text13", "keep");
+        form->l = 7;
+        type("Text10", QString::fromLatin1(c.length));
+        type("Text11", QString::fromLatin1(c.kv));
+        type("Text12", QString::fromLatin1(c.f));
+        click("Command3");
+        EXPECT_EQ(messages, QStringList{c.message});
+        EXPECT_EQ(text("Text6"), QStringLiteral("2"));
+        EXPECT_EQ(text("Text13"), QStringLiteral("keep"));
+        EXPECT_EQ(form->l, 7);
+        EXPECT_EQ(field("Text6")->palette().color(QPalette::Text), QColor(black)) << "never written by the calculator";
     }
 }
 
@@ -381,9 +462,9 @@ TEST_F(Form1Test, ResetEmptiesFieldsAndResultsButNotTheCalculatorOrThePlot) {
     EXPECT_EQ(text("Label17"), QStringLiteral("1"));
     EXPECT_EQ(field("Text6")->palette().color(QPalette::Text), QColor(0, 0, 255));
     EXPECT_DOUBLE_EQ(form->l, 0.5);
-    // The calculator now finds empty fields and reads kv as 0.
+    // The calculator now finds its fields empty, l first.
     click("Command3");
-    EXPECT_EQ(messages, QStringList{guasto(FaultKind::DivisionByZero)});
+    EXPECT_EQ(messages, QStringList{frase(Campo::lMetri)});
 }
 
 TEST_F(Form1Test, ExitAndClosingTheWindowEndTheProgram) {

@@ -171,7 +171,7 @@ int significantDigits(const QString& text) {
 // The message texts the program may show, each with the name it is counted by.
 std::map<QString, std::string> knownMessages() {
     std::map<QString, std::string> known;
-    for (int c = 0; c <= int(Campo::N); ++c) {
+    for (int c = 0; c <= int(Campo::f); ++c) {
         known[frase(Campo(c))] = "field empty";
         known[frase1(Campo(c))] = "field characters";
     }
@@ -282,8 +282,8 @@ protected:
         const QString shown = text("Text13");
         EXPECT_TRUE(patterns().ratio.match(shown).hasMatch()) << "Text13: " << shown.toStdString();
         QString input = shown;
-        if (input.size() > 2) input[2] = QLatin1Char('.');
-        EXPECT_EQ(text("Text6"), input) << "Text6 is Text13 with \".\" as third character";
+        input.replace(QLocale().decimalPoint(), QStringLiteral("."));
+        EXPECT_EQ(text("Text6"), input) << "Text6 is Text13 with \".\" for its separator";
     }
 
     const Patterns& patterns() {

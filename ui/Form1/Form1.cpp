@@ -47,6 +47,10 @@ constexpr CheckedField lineFields[] = {
     {"Text5", Campo::Vs},   {"Text6", Campo::l},    {"Text8", Campo::Zo},   {"Text7", Campo::x},
 };
 
+// The fields of the wavelength-ratio calculator in the order it checks them.
+constexpr CheckedField calculatorFields[] = {
+    {"Text10", Campo::lMetri}, {"Text11", Campo::kv}, {"Text12", Campo::f}};
+
 // What each preset writes, in the order Text1, Text2, Text3, Text4, Text5,
 // Text6, Text8, Text7. The open line is a load of 1E8 ohm, not an infinite one.
 constexpr const char* presetFields[] = {"Text1", "Text2", "Text3", "Text4",
@@ -424,20 +428,20 @@ void Form1::Command6_Click() {
 
 void Form1::Command3_Click() {
     runCommand(this, [this] {
+        // Checked as the line fields are, in this order, before anything changes.
+        for (const CheckedField& f : calculatorFields)
+            if (!checkField(f.control, f.campo)) return;
         const double length = LeggiNumero(text("Text10").toStdString());
         const double kv = LeggiNumero(text("Text11").toStdString());
         const double f = LeggiNumero(text("Text12").toStdString());
         // l/lambda = l f / (kv c), with c = 300 when f is in MHz and l in metres.
         const double ratio = quotient(finite(f * length), finite(kv * 300));
         l = ratio;
-        const QString shown = toQString(TestoFormato(ratio, FormatoRapporto, decimalSeparator()));
-        setText("Text13", shown);
-        // The third character is the separator of a non-negative ratio: with "."
-        // there, the field reads the same in any locale.
-        QString input = shown;
-        input[2] = QLatin1Char('.');
+        setText("Text13", toQString(TestoFormato(ratio, FormatoRapporto, decimalSeparator())));
+        // The same text with "." for its separator: the field reads the ratio
+        // shown in any locale, a negative one too.
         auto* text6 = controls_.field(QStringLiteral("Text6"));
-        text6->setText(input);
+        text6->setText(toQString(TestoIngresso(ratio, FormatoRapporto)));
         QPalette pal = text6->palette();
         pal.setColor(QPalette::Text, QColor(Blue));
         text6->setPalette(pal);
