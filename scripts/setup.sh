@@ -27,6 +27,8 @@ test_packages=(
     dpkg-dev file                       # the package test: cpack's dependency scan
     locales                             # a comma locale compiled for the texts tests
     qt6-base-private-dev                # the accessibility test turns Qt's platform accessibility on
+    xvfb dbus-daemon                    # the screen reader test: an X server and a D-Bus session
+    at-spi2-core python3-pyatspi        # its accessibility bus, read as a screen reader reads it
 )
 case "$what" in
     program) packages=("${program_packages[@]}"); build_options=(-DVARENKO_BUILD_TESTS=OFF -DVARENKO_BUILD_BENCHMARKS=OFF) ;;

@@ -425,7 +425,7 @@ void Controls::setZoom(double zoom, QPoint origin) {
 
 Controls buildLayout(QWidget* window, std::span<const Row> rows) {
     loadResources();
-    installLabelAccessibility();
+    installAccessibility();
     Controls controls;
     controls.window_ = window;
     controls.rows_ = rows;
@@ -433,6 +433,7 @@ Controls buildLayout(QWidget* window, std::span<const Row> rows) {
     setColours(window, Black, Grey);
 
     PictureArea* picture = nullptr;
+    QRect pictureRect;
     for (const Row& row : rows) {
         const QString name = QString::fromLatin1(row.name);
         if (row.kind == Kind::PlotLine) {
@@ -446,10 +447,29 @@ Controls buildLayout(QWidget* window, std::span<const Row> rows) {
         }
         QWidget* w = makeWidget(row, window);
         w->setObjectName(name);
-        if (row.accessibleName) w->setAccessibleName(QString::fromUtf8(row.accessibleName));
+        if (row.accessibleName) {
+            const QString spoken = QString::fromUtf8(row.accessibleName);
+            if (row.kind == Kind::Label && *row.text)
+                nameCaption(static_cast<QLabel*>(w), spoken);
+            else
+                w->setAccessibleName(spoken);
+        }
+        if (row.style.silent || row.kind == Kind::FormLine) keepSilent(w);
         if (row.style.hidden) w->hide();
-        if (name == QLatin1String("Picture1")) picture = qobject_cast<PictureArea*>(w);
+        if (name == QLatin1String("Picture1")) {
+            picture = qobject_cast<PictureArea*>(w);
+            pictureRect = QRect(row.x, row.y, row.w, row.h);
+        }
         controls.byName.insert(name, w);
+    }
+    for (const Row& row : rows) {
+        if (row.kind == Kind::PlotLine) continue;
+        QWidget* w = controls.byName.value(QString::fromLatin1(row.name));
+        if (row.caption) controls.label(QString::fromLatin1(row.caption))->setBuddy(w);
+        // Under the plot: a control whose middle it covers never shows.
+        const QPoint middle = row.kind == Kind::FormLine ? QPoint((row.x + row.w) / 2, (row.y + row.h) / 2)
+                                                         : QPoint(row.x + row.w / 2, row.y + row.h / 2);
+        if (w != picture && pictureRect.contains(middle)) keepSilent(w);
     }
     if (picture) picture->raise();
     controls.setZoom(1.0);

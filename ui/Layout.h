@@ -65,6 +65,8 @@ struct Style {
     bool hidden = false;     // not visible at start
     bool dotted = false;     // lines only
     int width = 1;           // lines only: width in pixels
+    bool silent = false;     // told nothing to assistive technology: the second label of a
+                             // split caption, whose first one tells the whole caption
 };
 
 struct Row {
@@ -73,7 +75,11 @@ struct Row {
     int x, y, w, h;  // twips: left, top, width, height (lines: x, y to w, h)
     const char* text = "";
     Style style = {};
-    const char* accessibleName = nullptr;  // what a screen reader announces
+    // What a screen reader announces: the quantity of a field or of a box that
+    // shows a value (told with the value); for a label with a text of its
+    // own, the whole caption it begins ("l/" of "l/" and lambda: "l/λ").
+    const char* accessibleName = nullptr;
+    const char* caption = nullptr;  // a field: the label that names it, which has it as buddy
 };
 
 // A window's outer position and size, in twips.
@@ -151,7 +157,9 @@ Placement placeOnScreen(QRect screen, QRect available, QMargins frame, const Pla
 Placement fillArea(QSize area, QSize designTwips);
 
 // Builds every row into window, in table order, at zoom 1, and raises
-// Picture1 over the controls it covers. The window's background is Grey.
+// Picture1 over the controls it covers, which, like the lines drawn on the
+// window, say nothing to assistive technology (ui/Accessibility.h); each
+// caption has its field as buddy. The window's background is Grey.
 // An Image row's text names a picture of the resources drawn for 1:1 display:
 // name.jpg shows at its own size; at any other scale (zoom times the screen's
 // device pixel ratio) name.svg is drawn afresh at the size shown, so the

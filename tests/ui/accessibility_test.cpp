@@ -1,7 +1,10 @@
-// Screen readers hear the value boxes: read through QAccessible, as assistive
+// Screen readers hear the form: read through QAccessible, as assistive
 // technology reads them, every result, maximum and readout box of both
 // windows tells its quantity and the text it shows, and each change of that
-// text goes out as an accessibility event.
+// text goes out as an accessibility event; each field is labelled by its
+// caption, a caption split over two labels is one name, the buttons' names
+// are clean, and the windows' children are the controls that show.
+// (tests/ui/screen_reader.py reads the same through AT-SPI, as Orca does.)
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,6 +185,147 @@ TEST_F(AccessibilityOfTheMainWindow, CalculatedLengthFieldTellsItsValue) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(result);
     EXPECT_EQ(iface->text(QAccessible::Name), result->accessibleName());
     EXPECT_EQ(iface->text(QAccessible::Value), result->text());
+}
+
+// --- the form: captions, buttons, what the windows' trees hold ---
+
+// The interfaces of the window's children, in order.
+QList<QAccessibleInterface*> childrenOf(QWidget* window) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window);
+    QList<QAccessibleInterface*> kids;
+    for (int i = 0; i < iface->childCount(); ++i) kids << iface->child(i);
+    return kids;
+}
+bool inTree(QWidget* window, QWidget* control) {
+    for (QAccessibleInterface* child : childrenOf(window))
+        if (child->object() == control) return true;
+    return false;
+}
+QList<QObject*> related(QObject* object, QAccessible::Relation relation) {
+    QList<QObject*> objects;
+    for (const auto& r : QAccessible::queryAccessibleInterface(object)->relations(relation))
+        objects << r.first->object();
+    return objects;
+}
+
+struct FieldCaption {
+    const char* field;
+    const char* caption;  // the label it is labelled by
+    const char* heard;    // what that label tells
+};
+constexpr FieldCaption fieldCaptions[] = {
+    {"Text1", "Label1", "Re[Zl]"}, {"Text2", "Label2", "Im[Zl]"}, {"Text3", "Label3", "Re[Zs]"},
+    {"Text4", "Label4", "Im[Zs]"}, {"Text5", "Label5", "Vs"},     {"Text6", "Label6", "l/λ"},
+    {"Text8", "Label22", "Zo"},    {"Text7", "Label8", "x/λ"},    {"Text9", "Label10", "N"},
+    {"Text10", "Label53", "l"},    {"Text11", "Label54", "kv"},   {"Text12", "Label55", "f"},
+    {"Text13", "Label59", "l/λ"},
+};
+
+TEST_F(AccessibilityOfTheMainWindow, EachFieldIsLabelledByItsCaption) {
+    for (const FieldCaption& c : fieldCaptions) {
+        SCOPED_TRACE(c.field);
+        QLabel* caption = label(c.caption);
+        EXPECT_EQ(caption->buddy(), widget(c.field));
+        EXPECT_EQ(related(widget(c.field), QAccessible::Label), QList<QObject*>{caption});
+        EXPECT_EQ(related(caption, QAccessible::Labelled), QList<QObject*>{widget(c.field)});
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(caption);
+        EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8(c.heard));
+        EXPECT_EQ(iface->role(), QAccessible::StaticText);
+        // The field keeps its quantity as its name.
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(widget(c.field))->text(QAccessible::Name),
+                  widget(c.field)->accessibleName());
+    }
+}
+
+TEST_F(AccessibilityOfTheMainWindow, SplitCaptionsAreOneNameAndTheirLambdaIsNotHeard) {
+    // "l/" and lambda, "x/" and lambda: the first label tells both.
+    const struct { const char *first, *second, *heard; } pairs[] = {
+        {"Label6", "Label7", "l/λ"}, {"Label8", "Label9", "x/λ"},
+        {"Label59", "Label58", "l/λ"}, {"Label26", "Label25", "l/λ"},  // the last: the x axis title
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p.first);
+        EXPECT_EQ(label(p.first)->text() + label(p.second)->text(), QString::fromUtf8(p.heard)) << "as shown";
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(label(p.first))->text(QAccessible::Name),
+                  QString::fromUtf8(p.heard));
+        EXPECT_TRUE(inTree(form.get(), label(p.first)));
+        EXPECT_FALSE(inTree(form.get(), label(p.second)));
+    }
+}
+
+TEST_F(AccessibilityOfTheMainWindow, ButtonsHaveCleanNames) {
+    const struct { const char *button, *name; } buttons[] = {
+        {"Command1", "Calcola modulo di V(x) e di I(x)"},  // " Calcola |V(x)| e |I(x)|"
+        {"Command2", "Grafico del modulo di V(x) e di I(x)"},
+        {"Command6", "Visualizza grafico ingrandito"},     // "Visualizza grafico ingrandito "
+        {"Command3", "calcolo di l/lambda"},
+        {"Command4", "Azzera"},
+        {"Command5", "Esci"},
+    };
+    for (const auto& b : buttons) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget(b.button));
+        EXPECT_EQ(iface->role(), QAccessible::Button);
+        EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8(b.name)) << b.button;
+    }
+}
+
+TEST_F(AccessibilityOfTheMainWindow, TreeHoldsWhatShowsAndNothingElse) {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), form->windowTitle());
+    // Covered by the plot, hidden, or the lambda of a split caption.
+    for (const char* unheard : {"Label24", "Label23", "Picture2", "Label60", "Label61", "Label7", "Label9",
+                                "Label58", "Label25"})
+        EXPECT_FALSE(inTree(form.get(), widget(unheard))) << unheard;
+    const QList<QAccessibleInterface*> kids = childrenOf(form.get());
+    int listed = 0;
+    for (const auto& [name, w] : form->controls().byName.asKeyValueRange()) {
+        const bool shows = w->isVisible() && !QStringList{"Label24", "Label23"}.contains(name);
+        const bool half = QStringList{"Label7", "Label9", "Label58", "Label25"}.contains(name);
+        EXPECT_EQ(inTree(form.get(), w), shows && !half) << name.toStdString();
+        listed += shows && !half;
+    }
+    EXPECT_EQ(kids.size(), listed) << "the window's children are its controls";
+    for (int i = 0; i < kids.size(); ++i) {
+        EXPECT_EQ(window->indexOfChild(kids[i]), i);
+        EXPECT_EQ(kids[i]->parent(), window);
+    }
+    // Shown by the plot: in the tree from then on.
+    click("Command2");
+    EXPECT_TRUE(inTree(form.get(), widget("Label60")));
+    EXPECT_TRUE(inTree(form.get(), widget("Label61")));
+    // A point on a covered label is the plot's.
+    const QPoint covered = widget("Label24")->mapToGlobal(widget("Label24")->rect().center());
+    QAccessibleInterface* hit = window->childAt(covered.x(), covered.y());
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->object(), form->picture());
+}
+
+TEST_F(AccessibilityOfTheMainWindow, EnlargedViewHoldsWhatShows) {
+    fillEveryBox();  // the last cursor move in the current view
+    Form2* view = form->form2();
+    const Controls& c = view->controls();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(view);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), view->windowTitle());
+    // Under the plot, the legend and covered lines, the lambda of split
+    // captions, and the readout of the voltage view that is hidden.
+    for (const char* unheard : {"Label6", "Label23", "Label24", "Label25", "Label26", "Line4", "Line22", "Line18",
+                                "Picture2", "Label2", "Label39", "Label32", "Label22", "Label36", "Label21",
+                                "Label35"})
+        EXPECT_FALSE(inTree(view, c.widget(QLatin1String(unheard)))) << unheard;
+    for (const char* heard : {"Label20", "Label34", "Label15", "Label33", "Label14", "Label1", "Label16",
+                              "Command1", "Option1", "Option2", "Picture1", "Label27", "Label18", "Label37"})
+        EXPECT_TRUE(inTree(view, c.widget(QLatin1String(heard)))) << heard;
+    for (const char* caption : {"Label20", "Label1"})
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(c.widget(QLatin1String(caption)))->text(QAccessible::Name),
+                  QStringLiteral("l/λ"));
+    // Back to the voltage view: its readout comes back, the current's leaves.
+    auto* voltage = qobject_cast<QRadioButton*>(c.widget(QStringLiteral("Option1")));
+    QTest::mouseClick(voltage, Qt::LeftButton, {}, voltage->rect().center());
+    moveOverView(3060, 3930);
+    EXPECT_TRUE(inTree(view, c.widget(QStringLiteral("Label36"))));
+    EXPECT_FALSE(inTree(view, c.widget(QStringLiteral("Label33"))));
 }
 
 }  // namespace

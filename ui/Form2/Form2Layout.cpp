@@ -55,8 +55,8 @@ constexpr Row rows[] = {
      {.bold = false, .colour = Red, .align = Align::Right, .hidden = true}},
 
     // Readout of the voltage view.
-    {Kind::Label, "Label32", 12570, 2730, 285, 225, "l/", {.align = Align::Centre}},
-    {Kind::Label, "Label22", 12780, 2700, 225, 285, "λ", {.pt = Symbol}},
+    {Kind::Label, "Label32", 12570, 2730, 285, 225, "l/", {.align = Align::Centre}, "l/λ"},
+    {Kind::Label, "Label22", 12780, 2700, 225, 285, "λ", {.pt = Symbol, .silent = true}},
     {Kind::ResultBox, "Label36", 13080, 2700, 1215, 255, "", {},
      "Posizione x/λ sotto il cursore, in lunghezze d'onda (tensione)"},
     {Kind::Label, "Label21", 12480, 3060, 555, 255, "|V(x)|"},
@@ -65,8 +65,8 @@ constexpr Row rows[] = {
     {Kind::Label, "Label16", 14370, 3060, 555, 255, "[Veff]"},
 
     // Readout of the current view.
-    {Kind::Label, "Label20", 12600, 4200, 285, 225, "l/", {.align = Align::Centre}},
-    {Kind::Label, "Label39", 12810, 4170, 225, 285, "λ", {.pt = Symbol}},
+    {Kind::Label, "Label20", 12600, 4200, 285, 225, "l/", {.align = Align::Centre}, "l/λ"},
+    {Kind::Label, "Label39", 12810, 4170, 225, 285, "λ", {.pt = Symbol, .silent = true}},
     {Kind::ResultBox, "Label34", 13080, 4200, 1245, 255, "", {.colour = Black},
      "Posizione x/λ sotto il cursore, in lunghezze d'onda (corrente)"},
     {Kind::Label, "Label15", 12660, 4560, 375, 255, "|I(x)|",
@@ -96,8 +96,8 @@ constexpr Row rows[] = {
     {Kind::Label, "Label19", 5640, 8880, 1215, 255, "", {.align = Align::Centre}},
     {Kind::Label, "Label64", 8580, 8880, 1335, 285, "", {.align = Align::Centre}},
     {Kind::Label, "Label17", 11640, 8880, 1215, 255, "", {.align = Align::Centre}},
-    {Kind::Label, "Label1", 12930, 8790, 285, 345, "l/", {.pt = Title, .align = Align::Centre}},
-    {Kind::Label, "Label2", 13200, 8820, 495, 315, "λ", {.pt = SymbolLarge}},
+    {Kind::Label, "Label1", 12930, 8790, 285, 345, "l/", {.pt = Title, .align = Align::Centre}, "l/λ"},
+    {Kind::Label, "Label2", 13200, 8820, 495, 315, "λ", {.pt = SymbolLarge, .silent = true}},
     {Kind::Picture, "Picture2", 12480, 6840, 255, 135, "", {.hidden = true}},  // unused
 
     // Left over from the design, lying inside the plot's rectangle and covered
