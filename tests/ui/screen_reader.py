@@ -12,7 +12,8 @@ prints the accessible tree of each window as it goes, and checks it:
 - nothing hidden or covered is in the tree: every object in it is visible;
 - after the commands, each result says its quantity and its number, and a
   field check's message is heard in its box.
-Any failed check ends the run with exit status 1 and says which.
+Each check prints ok or FAILED; the run goes on past a failed one and ends
+with status 1, listing them.
 """
 
 import os
@@ -145,11 +146,8 @@ def check_visible(w, title):
 
 def check_fields(w):
     fields = [o for o in walk(w) if o.getRole() == pyatspi.ROLE_TEXT]
-    check([len(relations(f, pyatspi.RELATION_LABELLED_BY)) for f in fields] == [1] * len(FIELD_CAPTIONS),
-          "each of the %d fields is labelled by one caption" % len(FIELD_CAPTIONS))
-    got = [relations(f, pyatspi.RELATION_LABELLED_BY)[0].name if relations(f, pyatspi.RELATION_LABELLED_BY) else None
-           for f in fields]
-    check(got == FIELD_CAPTIONS, "fields labelled by %s" % got)
+    got = [[c.name for c in relations(f, pyatspi.RELATION_LABELLED_BY)] for f in fields]
+    check(got == [[c] for c in FIELD_CAPTIONS], "each field is labelled by its one caption: %s" % got)
     for f in fields:
         for caption in relations(f, pyatspi.RELATION_LABELLED_BY):
             check(caption.getRole() == pyatspi.ROLE_LABEL and
