@@ -71,7 +71,8 @@ def wait_for(find, what, seconds=60):
 
 
 def children(o):
-    return [o.getChildAtIndex(i) for i in range(o.childCount)]
+    # A child that leaves the tree between the count and the question is None.
+    return [c for c in (o.getChildAtIndex(i) for i in range(o.childCount)) if c is not None]
 
 
 def walk(o):

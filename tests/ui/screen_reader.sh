@@ -43,14 +43,16 @@ first=${VARENKO_TEST_DISPLAY:-99}
 display=""
 for n in $(seq "$first" $((first + 3))); do
     [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    # Xvfb writes the display's number to its -displayfd once it takes clients.
+    : >"$work/ready"
+    Xvfb ":$n" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/ready" >"$work/xvfb.log" 2>&1 &
     xvfb=$!
     for _ in $(seq 100); do
-        [ -e "/tmp/.X11-unix/X$n" ] && break
+        [ -s "$work/ready" ] && break
         kill -0 "$xvfb" 2>/dev/null || break
         sleep 0.1
     done
-    if kill -0 "$xvfb" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+    if kill -0 "$xvfb" 2>/dev/null && [ "$(tr -dc 0-9 <"$work/ready")" = "$n" ]; then
         display=$n
         break
     fi
