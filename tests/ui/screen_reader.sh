@@ -66,6 +66,13 @@ if [ -z "$display" ]; then
     exit 1
 fi
 
+# Under AddressSanitizer: libxkbcommon-x11 hands strndup a name that is not
+# NUL-terminated, which strndup allows and strict_string_checks reports as
+# an overflow, when Qt connects to the X server.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+fi
+
 # The accessibility bus keeps its socket under XDG_RUNTIME_DIR: one of its own.
 mkdir -m 700 "$work/runtime"
 DISPLAY=":$display" XDG_RUNTIME_DIR="$work/runtime" \
