@@ -1,5 +1,6 @@
 // Fuzz target: any double written for display, with "." and with ",", in each
-// of the four patterns of TestoFormato and by TestoNumero. For a finite value
+// of the four patterns of TestoFormato and by TestoNumero, and for input in
+// the scientific patterns by TestoIngresso. For a finite value
 // every text has the form of its pattern and a bounded length, lies within
 // half a unit of its last digit of the value (checked exactly, on decimal
 // bounds), reads back through LeggiEtichetta and is written again as the same
@@ -129,6 +130,17 @@ void verificaScientifico(double v, const Scientifico& s, std::string_view sep) {
     if (std::fabs(r) >= DBL_MIN || r == 0)
         verifica(TestoFormato(r, s.pattern, sep) == t, "read back and written again: the same text",
                  t + " read " + esatto(r));
+    // The same number for input: the text shown with "." for its separator,
+    // which LeggiNumero reads as the number shown (below DBL_MAX: above it
+    // the text shown is the image of DBL_MAX, an input text is beyond range).
+    std::string perIngresso = t;
+    perIngresso.replace(perIngresso.find(sep), sep.size(), ".");
+    const std::string ingresso = TestoIngresso(v, s.pattern);
+    verifica(ingresso == perIngresso, "the input text is the text shown with \".\" for its separator",
+             ingresso + " beside " + t);
+    if (std::fabs(r) < DBL_MAX)
+        verifica(LeggiNumero(ingresso) == r, "the input text reads as the number shown",
+                 ingresso + " read " + esatto(LeggiNumero(ingresso)));
 }
 
 void verificaCursore(double v, std::string_view sep) {
