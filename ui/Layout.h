@@ -76,8 +76,9 @@ struct Row {
     const char* text = "";
     Style style = {};
     // What a screen reader announces: the quantity of a field or of a box that
-    // shows a value (told with the value); for a label with a text of its
-    // own, the whole caption it begins ("l/" of "l/" and lambda: "l/λ").
+    // shows a value (told with the value); a button's caption said plainly;
+    // for a label with a text of its own, the whole caption it begins ("l/"
+    // of "l/" and lambda: "l/λ").
     const char* accessibleName = nullptr;
     const char* caption = nullptr;  // a field: the label that names it, which has it as buddy
 };
