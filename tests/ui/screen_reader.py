@@ -226,6 +226,7 @@ def main():
             box = result(main_window, quantity)
             check(box is not None and re.fullmatch(re.escape(quantity) + r"[^:]*: " + SCIENTIFIC, box.name),
                   "the maximum tells its quantity and its number: %r" % (box.name if box else None))
+        dump(main_window, "the main window after the point calculation and the plot")
         check_visible(main_window, "the main window after the plot")
 
         # The enlarged view, and its readout once the cursor moves over the plot.
