@@ -59,9 +59,11 @@ void perBlocchi(unsigned thread, std::size_t blocchi, const Lavoro& lavoro) {
     squadra().perParti(blocchi, thread, lavoro);
 }
 
-// Bytes of an array made ready between two looks at the stop: 8 MiB take a
-// few milliseconds to be handed over by the kernel or written.
-constexpr std::size_t pezzoDimensione = std::size_t{8} << 20;
+// Bytes of an array made ready between two looks at the stop: one huge page,
+// 2 MiB, which the kernel hands over in at most a few milliseconds even when
+// it must first compact memory to find it (8 MiB pieces took up to 50 ms
+// then), and writes in a fraction of one.
+constexpr std::size_t pezzoDimensione = std::size_t{2} << 20;
 
 // v re-dimensioned to n zeros, written once, a piece at a time with a look at
 // the stop between pieces, so that a cancel is seen within milliseconds
