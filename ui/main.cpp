@@ -2,8 +2,6 @@
 #include <QStyleFactory>
 #include <QThreadPool>
 
-#include <algorithm>
-
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -18,14 +16,16 @@ namespace {
 // Small, known reserves of address space, so that the program starts and
 // works under a limit of it (a managed desktop's or a container's). glibc
 // gives each thread that allocates an arena of its own, up to 8 per
-// processor, and each arena reserves 64 MiB: at start that was half of the
-// program's address space. The program's threads hardly allocate, so one
-// arena for each two usable cores (at least one) costs no speed. The
-// toolkit's own pool of threads (used to scale and convert images) gets the
-// usable cores and the program's small stacks rather than the system's 8 MiB.
+// processor, and each arena reserves 64 MiB: at start, with four threads of
+// the toolkit, that was 256 MB, more than half of the program's address
+// space. Only the window's thread and the toolkit's event reader allocate
+// often; the sampling and drawing threads take a few blocks a plot. So one
+// arena serves up to 8 usable cores and two serve more. The toolkit's own
+// pool of threads (used to scale and convert images) gets the usable cores
+// and the program's small stacks rather than the system's 8 MiB.
 void keepArenasSmall(unsigned cores) {
 #if defined(__GLIBC__)
-    mallopt(M_ARENA_MAX, static_cast<int>(std::max(1u, cores / 2)));
+    mallopt(M_ARENA_MAX, cores > 8 ? 2 : 1);
 #else
     (void)cores;
 #endif
