@@ -12,7 +12,9 @@
 // another thread while fresh arrays of N are made and zeroed; stop_ms is the
 // time from the request to the end of the call, the arrays' memory given
 // back included. It is seen between pieces of 8 MiB, so it does not grow
-// with N.
+// with N. rss_kept_MB is the resident size after the cancel less before it
+// (Linux), which must stay within 50 MB: a cancelled sampling gives its
+// memory back.
 // Every run prints the cores the program may use (taskset and a cgroup
 // quota lower it): "cores" in the context and in each row.
 
@@ -21,9 +23,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "core/Linea.h"
 #include "core/Nuclei.h"
@@ -78,10 +83,23 @@ void CampionaLineaPrimaVolta(benchmark::State& state) {
     perCampione(state);
 }
 
+// The resident size of the process [MB], or 0 where /proc tells nothing.
+double residenteMB() {
+    double kB = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        unsigned long long pagine = 0, residenti = 0;
+        if (std::fscanf(f, "%llu %llu", &pagine, &residenti) == 2)
+            kB = static_cast<double>(residenti) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024;
+        std::fclose(f);
+    }
+    return kB / 1024;
+}
+
 void CampionaLineaAnnullataMentreGliArraySonoFatti(benchmark::State& state) {
     const auto N = static_cast<double>(state.range(0));
-    double peggiore = 0, somma = 0;
+    double peggiore = 0, somma = 0, tenuti = 0;
     for (auto _ : state) {
+        const double prima = residenteMB();
         std::vector<double> ModuliV, ModuliI;
         std::stop_source fermo;
         std::atomic<std::chrono::steady_clock::rep> chiesto{0};
@@ -109,7 +127,9 @@ void CampionaLineaAnnullataMentreGliArraySonoFatti(benchmark::State& state) {
                               .count();
         peggiore = std::max(peggiore, ms);
         somma += ms;
+        tenuti = std::max(tenuti, residenteMB() - prima);
     }
+    state.counters["rss_kept_MB"] = tenuti;
     state.counters["stop_ms"] = somma / static_cast<double>(state.iterations());
     state.counters["worst_stop_ms"] = peggiore;
     state.counters["cores"] = varenko::nucleiUtilizzabili();
