@@ -500,7 +500,9 @@ TEST(Parallelo, AnnullatoMentreGliArraySonoFatti) {
     }
     annulla.join();
     // Too quick a sampling may end before the stop: then it is whole.
-    if (V.capacity() != 0) EXPECT_EQ(V.size(), 20000002u);
+    if (V.capacity() != 0) {
+        EXPECT_EQ(V.size(), 20000002u);
+    }
 }
 
 // A stop that is never requested changes nothing.
