@@ -1,4 +1,6 @@
-// Drawing speed of the picture areas. The profile plot of the main window at
+// Drawing speed of the picture areas. Times are wall-clock: long curves are
+// drawn on several threads, whose work the main thread's CPU time misses.
+// Every run prints the cores the program may use ("cores"). The profile plot of the main window at
 // N = 10 000 000 draws two curves of N + 1 segments each, nearly all of them
 // far shorter than a pixel; at a short l/lambda = 2 500 000 every segment of
 // the same curve spans the plot's full height. Both must draw in a time that
@@ -26,8 +28,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <thread>
+#include <string>
 #include <vector>
+
+#include "core/Nuclei.h"
 
 namespace {
 
@@ -100,7 +104,14 @@ std::vector<float> profile(long N, double l = smoothL) {
     return xy;
 }
 
+// The usable cores, in the context printed before the table.
+const bool context = [] {
+    benchmark::AddCustomContext("cores", std::to_string(varenko::nucleiUtilizzabili()));
+    return true;
+}();
+
 void perSample(benchmark::State& state, long N) {
+    state.counters["cores"] = varenko::nucleiUtilizzabili();
     state.counters["per_sample"] = benchmark::Counter(
         static_cast<double>(N + 2), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -126,16 +137,16 @@ void BM_curve(benchmark::State& state, bool enlarged, double l) {
         benchmark::ClobberMemory();
     }
     perSample(state, N);
-    state.counters["threads"] = std::thread::hardware_concurrency();
+    state.counters["cores"] = varenko::nucleiUtilizzabili();
 }
 BENCHMARK_CAPTURE(BM_curve, main_smooth, false, smoothL)
-    ->Args({1000, 10})->Args({1000000, 10})->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond);
+    ->Args({1000, 10})->Args({1000000, 10})->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_curve, enlarged_smooth, true, smoothL)
-    ->Args({1000, 10})->Args({1000000, 10})->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond);
+    ->Args({1000, 10})->Args({1000000, 10})->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_curve, main_steep, false, steepL)
-    ->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond);
+    ->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_curve, enlarged_steep, true, steepL)
-    ->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond);
+    ->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The rasteriser alone, on a white buffer of the main window's drawing area
 // (461 x 253 pixels). Args: N, threads (0: one per core).
@@ -155,10 +166,10 @@ void BM_rasteriser(benchmark::State& state, double l) {
 BENCHMARK_CAPTURE(BM_rasteriser, smooth, smoothL)
     ->Args({1000, 0})->Args({1000000, 1})->Args({1000000, 0})
     ->Args({10000000, 1})->Args({10000000, 2})->Args({10000000, 4})->Args({10000000, 8})->Args({10000000, 0})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_rasteriser, steep, steepL)
     ->Args({10000000, 1})->Args({10000000, 2})->Args({10000000, 4})->Args({10000000, 8})->Args({10000000, 0})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The picture area's polyline call on the smooth curve, and the same curve
 // one drawSegment() call per segment (each a segment drawn by the rule).
@@ -176,7 +187,7 @@ void BM_drawPolyline(benchmark::State& state) {
     state.counters["per_segment"] =
         benchmark::Counter(segments, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_drawPolyline)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_drawPolyline)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A plot as the windows draw it: the picture cleared, then the curve drawn,
 // so that the picture keeps the curve's points each time (the record a zoom
@@ -194,7 +205,7 @@ void BM_clearAndDrawPolyline(benchmark::State& state) {
     state.counters["per_segment"] = benchmark::Counter(
         static_cast<double>(N + 1), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_clearAndDrawPolyline)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_clearAndDrawPolyline)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_drawSegmentEach(benchmark::State& state) {
     ensureApplication();
@@ -210,6 +221,6 @@ void BM_drawSegmentEach(benchmark::State& state) {
     state.counters["per_segment"] =
         benchmark::Counter(segments, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_drawSegmentEach)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_drawSegmentEach)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

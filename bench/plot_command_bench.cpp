@@ -15,7 +15,8 @@
 // designed 1007 x 629 pixels; zoom is the view's zoom.
 // A device pixel ratio of 2: run with QT_SCALE_FACTOR=2 in the environment.
 // N = 1e9 (16 GB of arrays) runs only by hand: --benchmark_filter=_1e9.
-// The commands wait for their workers, so times are wall-clock times.
+// The commands wait for their workers, so times are wall-clock times. Every
+// run prints the cores the program may use ("cores").
 // Run: build/bench/plot_command_bench [--benchmark_filter=...]
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,8 +31,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
+#include "core/Nuclei.h"
 #include "tests/ui/offscreen_screens.h"
 #include "ui/Form1/Form1.h"
 #include "ui/Form2/Form2.h"
@@ -103,6 +106,7 @@ void press(benchmark::State& state, void (Form1::*command)(), Data data = {}) {
         samples, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["peak_MB_beyond_arrays"] = peakMB() - 16 * samples / (1024.0 * 1024.0);
     if (form.form2()) state.counters["zoom"] = form.form2()->zoom();
+    state.counters["cores"] = varenko::nucleiUtilizzabili();
 }
 
 // Counts the paints of a widget and keeps the longest time between two.
@@ -159,6 +163,7 @@ void pressRepainting(benchmark::State& state) {
     if (messages) state.SkipWithError("the command showed a message");
     state.counters["longest_gap_ms"] = longest;
     state.counters["paints"] = benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
+    state.counters["cores"] = varenko::nucleiUtilizzabili();
 }
 
 void ProfilePlot(benchmark::State& state) { press(state, &Form1::Command2_Click); }
@@ -202,6 +207,7 @@ int main(int argc, char** argv) {
                 ->Arg(1000000000)
                 ->Iterations(1)
                 ->Apply(timed);
+    benchmark::AddCustomContext("cores", std::to_string(varenko::nucleiUtilizzabili()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

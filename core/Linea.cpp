@@ -11,11 +11,11 @@
 #include <limits>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 
+#include "core/Nuclei.h"
 #include "core/ProfiloInDueX.h"
 #include "core/SommaRipetuta.h"
+#include "core/Squadra.h"
 
 namespace varenko {
 
@@ -50,54 +50,64 @@ void ondeAlCarico(double ReZl, double ImZl, double Zo, double bl, double Vinr, d
     prodottocomplessi(Gr, Gi, Fr, Fi, Rr, Ri);
 }
 
-// Runs lavoro(k) for k = 0 ... blocchi - 1 on up to `thread` threads, the
-// calling one among them; each k is taken once, in increasing order. No
-// thread is started for a single block. Threads the system will not start
-// are done without: the calling thread takes what the others do not.
-// lavoro must not throw.
+// Runs lavoro(k) for k = 0 ... blocchi - 1 on up to `thread` threads of the
+// program's team, the calling one among them (core/Squadra.h). No thread is
+// started; a single block, or a team without helpers, runs on the calling
+// thread alone. lavoro must not throw.
 template <class Lavoro>
 void perBlocchi(unsigned thread, std::size_t blocchi, const Lavoro& lavoro) {
-    std::atomic<std::size_t> prossimo{0};
-    auto lavora = [&] {
-        for (std::size_t k; (k = prossimo.fetch_add(1, std::memory_order_relaxed)) < blocchi;) lavoro(k);
-    };
-    if (blocchi == 0) return;
-    const std::size_t altri = std::min<std::size_t>(std::max(thread, 1u), blocchi) - 1;
-    std::vector<std::jthread> aiuti;
-    try {
-        aiuti.reserve(altri);
-        while (aiuti.size() < altri) aiuti.emplace_back(lavora);
-    } catch (const std::system_error&) {
-    } catch (const std::bad_alloc&) {
-    }
-    lavora();
-}  // the others are joined here
+    squadra().perParti(blocchi, thread, lavoro);
+}
 
-// v re-dimensioned to n zeros. Storage of exactly n elements (the same N
-// sampled again) is kept, which spares the kernel handing over and zeroing
-// fresh pages; any other is released before the new one is taken, so the old
-// and the new arrays are never held together. The zeros are written on the
-// calling thread: the writing is bound by the memory, which one thread fills
-// as fast as several. Fresh storage is not: the kernel hands its pages over
-// at the pace of one thread's page faults, ten times slower, so its bytes
-// are first written on `thread` threads, 64 MiB each.
-void dimensiona(std::vector<double>& v, std::size_t n, unsigned thread) {
-    if (v.capacity() == n) {
-        v.assign(n, 0.0);
-        return;
+// Bytes of an array made ready between two looks at the stop: one huge page,
+// 2 MiB, which the kernel hands over in at most a few milliseconds even when
+// it must first compact memory to find it (8 MiB pieces took up to 50 ms
+// then), and writes in a fraction of one.
+constexpr std::size_t pezzoDimensione = std::size_t{2} << 20;
+
+// v re-dimensioned to n zeros, written once, a piece at a time with a look at
+// the stop between pieces, so that a cancel is seen within milliseconds
+// however large the arrays. Storage of exactly n elements (the same N sampled
+// again) is kept; any other is released before the new one is taken, so the
+// old and the new arrays are never held together. Fresh storage is first
+// handed over by the kernel, which zeroes its pages, on `thread` threads:
+// that goes at the pace of page faults, ten times slower on one thread than
+// the writing. Where the kernel can do it without the program writing a byte
+// (Linux's MADV_POPULATE_WRITE) the zeros are then written only once, by
+// resize.
+void dimensiona(std::vector<double>& v, std::size_t n, unsigned thread, const std::stop_token& stop) {
+    const auto annullato = [&] {
+        if (!stop.stop_requested()) return false;
+        std::vector<double>().swap(v);
+        return true;
+    };
+    if (v.capacity() != n) {
+        std::vector<double>().swap(v);
+        v.reserve(n);
+        const std::size_t byte = n * sizeof(double);
+        consigliaPagineGrandi(v.data(), byte);
+        if (byte > pezzoDimensione) {
+            auto* const inizio = reinterpret_cast<unsigned char*>(v.data());
+            perBlocchi(thread, (byte + pezzoDimensione - 1) / pezzoDimensione, [&](std::size_t k) {
+                if (stop.stop_requested()) return;
+                preparaPagine(inizio + k * pezzoDimensione, std::min(pezzoDimensione, byte - k * pezzoDimensione));
+            });
+        }
     }
-    std::vector<double>().swap(v);
-    v.reserve(n);
-    const std::size_t byte = n * sizeof(double);
-    consigliaPagineGrandi(v.data(), byte);
-    constexpr std::size_t pezzo = std::size_t{64} << 20;
-    if (byte > pezzo) {
-        auto* const inizio = reinterpret_cast<unsigned char*>(v.data());
-        perBlocchi(thread, (byte + pezzo - 1) / pezzo, [&](std::size_t k) {
-            std::memset(inizio + k * pezzo, 0, std::min(pezzo, byte - k * pezzo));
-        });
+    v.clear();
+    constexpr std::size_t perPezzo = pezzoDimensione / sizeof(double);
+    while (v.size() < n) {
+        if (annullato()) throw CampionamentoAnnullato();
+        v.resize(std::min(n, v.size() + perPezzo));
     }
-    v.resize(n);
+    if (annullato()) throw CampionamentoAnnullato();
+}
+
+// A cancelled sampling gives its memory back: the arrays are left empty, as
+// they would hold a profile that is neither the old nor the new one.
+void rilascia(std::vector<double>& V, std::vector<double>& I) {
+    std::vector<double>().swap(V);
+    std::vector<double>().swap(I);
 }
 
 // The samples of one block, [k C, (k + 1) C) with C samples per block.
@@ -367,13 +377,14 @@ Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& Mod
     if (ultimo < 0) throw Fault(FaultKind::OutOfRange);
     const auto campioni = static_cast<std::size_t>(ultimo) + 1;
 
-    const unsigned thread =
-        opzioni.thread != 0 ? opzioni.thread : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned thread = opzioni.thread != 0 ? opzioni.thread : nucleiUtilizzabili();
     const std::size_t perBlocco = std::max<std::size_t>(opzioni.campioniPerBlocco, 1);
 
     // 2. Re-dimension both arrays. Arrays the budget does not grant are
     // refused here, before any of them is asked for, counting what the old
-    // arrays free.
+    // arrays free. The team's threads are started first (once in the
+    // program's life), so that the budget sees their stacks as taken.
+    squadra();
     const std::uint64_t richiesti = 2 * static_cast<std::uint64_t>(campioni) * sizeof(double);
     const std::uint64_t posseduti =
         static_cast<std::uint64_t>(ModuliV.capacity() + ModuliI.capacity()) * sizeof(double);
@@ -386,8 +397,11 @@ Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& Mod
         throw Fault(FaultKind::OutOfMemory);
     }
     try {
-        dimensiona(ModuliV, campioni, thread);
-        dimensiona(ModuliI, campioni, thread);
+        dimensiona(ModuliV, campioni, thread, opzioni.stop);
+        dimensiona(ModuliI, campioni, thread, opzioni.stop);
+    } catch (const CampionamentoAnnullato&) {
+        rilascia(ModuliV, ModuliI);
+        throw;
     } catch (const std::bad_alloc&) {
         std::vector<double>().swap(ModuliV);
         std::vector<double>().swap(ModuliI);
@@ -403,7 +417,12 @@ Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& Mod
         ondeProfilo(linea.ReZl, linea.ImZl, linea.ReZs, linea.ImZs, linea.Vs, linea.l, linea.Zo);
     Campionatore campionatore(onde, s, ModuliV, ModuliI, blocchi, perBlocco, opzioni.stop);
     perBlocchi(thread, blocchi.size(), [&](std::size_t k) { campionatore.campiona(k); });
-    return campionatore.esito();
+    try {
+        return campionatore.esito();
+    } catch (const CampionamentoAnnullato&) {
+        rilascia(ModuliV, ModuliI);
+        throw;
+    }
 }
 
 }  // namespace varenko

@@ -72,12 +72,14 @@ struct Massimi {
 struct OpzioniCampionamento {
     // The memory the two arrays may take; the program passes budgetDiSistema().
     const BudgetMemoria& budget;
-    // Threads that sample, the calling one among them; 0 takes
-    // std::thread::hardware_concurrency(). A profile of one block is sampled
-    // on the calling thread alone, with no thread started.
+    // Threads that sample, the calling one among them, taken from the
+    // program's team (core/Squadra.h); 0 takes the cores the program may use
+    // (core/Nuclei.h). A profile of one block is sampled on the calling
+    // thread alone. No thread is started.
     unsigned thread = 0;
-    // Checked before each block is begun; once a stop is requested the
-    // sampling ends with CampionamentoAnnullato, within a block's time.
+    // Checked before each block is begun and between the pieces of the
+    // arrays being made; once a stop is requested the sampling ends with
+    // CampionamentoAnnullato, within a block's or a piece's time.
     std::stop_token stop = {};
     // Called on the calling thread after the arrays are dimensioned and
     // before the first sample.
@@ -90,8 +92,8 @@ struct OpzioniCampionamento {
 
 // The end of a sampling cancelled through OpzioniCampionamento::stop. It is
 // not a Fault: nothing went wrong and no message is due. The arrays are then
-// dimensioned but hold some of the samples and zeros elsewhere, a profile that
-// is neither the old nor the new one, to be discarded by the caller.
+// left empty, their memory given back: they would hold a profile that is
+// neither the old nor the new one.
 class CampionamentoAnnullato : public std::exception {
 public:
     const char* what() const noexcept override { return "sampling cancelled"; }

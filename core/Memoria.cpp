@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <limits>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #if defined(__linux__)
 #include <cerrno>
 #include <cstdio>
@@ -29,18 +33,24 @@ constexpr std::uint64_t illimitata = std::numeric_limits<std::uint64_t>::max();
 
 }  // namespace
 
-// The rule: a request is granted when it leaves free a margin of
-// min(256 MiB, libera/8), kept for the rest of the program (the pictures, the
-// toolkit) and for the machine. Where memory is plentiful that is 256 MiB, so
-// nothing is granted that would push the machine into swap; where little is
-// free the margin shrinks with it, so any request of up to 7/8 of what is free
-// is granted. A fixed margin refused every request, even N = 1's few bytes,
-// wherever less than the margin was free, and told the user to choose a
-// smaller N, which could never help.
+// The rule: a request is granted when it takes at most half of what is free
+// now, less a margin of min(256 MiB, libera/8). Half, because the rest of the
+// desktop lives on the same memory: a plot that took all but the margin
+// (20 GB of 24 GB) pushed the other programs into swap, or had the kernel
+// kill one; with half, the desktop keeps what it had when the plot began.
+// The margin is kept for the rest of this program (its pictures, the
+// toolkit, its threads). Where little is free it shrinks with it, so a
+// request of up to 3/8 of what is free is granted: a fixed margin refused
+// every request, even N = 1's few bytes, wherever less than the margin was
+// free, and told the user to choose a smaller N, which could never help.
 bool BudgetMemoria::concede(std::uint64_t byte) const {
     const std::uint64_t l = libera();
     const std::uint64_t margine = std::min<std::uint64_t>(256ull << 20, l / 8);
-    return byte <= l - margine;
+    return byte <= l / 2 - margine;
+}
+
+std::uint64_t liberaDiWindows(const StatoMemoriaWindows& stato) {
+    return std::min({stato.fisicaDisponibile, stato.impegnoDisponibile, stato.virtualeDisponibile});
 }
 
 std::uint64_t BudgetPortabile::libera() const { return illimitata; }
@@ -190,6 +200,51 @@ void consigliaPagineGrandi(void* inizio, std::size_t n) {
     if (ultimo > primo) madvise(reinterpret_cast<void*>(primo), ultimo - primo, MADV_HUGEPAGE);
 }
 
+bool preparaPagine(void* inizio, std::size_t n) {
+#if defined(MADV_POPULATE_WRITE)
+    const auto pagina = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto a = reinterpret_cast<std::uintptr_t>(inizio);
+    const auto primo = (a + pagina - 1) & ~(pagina - 1);
+    const auto ultimo = (a + n) & ~(pagina - 1);
+    if (ultimo <= primo) return false;
+    return madvise(reinterpret_cast<void*>(primo), ultimo - primo, MADV_POPULATE_WRITE) == 0;
+#else
+    (void)inizio;
+    (void)n;
+    return false;
+#endif
+}
+
+#elif defined(_WIN32)
+
+namespace {
+
+// Windows does not overcommit: what is committed is backed. Free is the
+// least of the physical memory available (beyond it, paging), the commit
+// headroom (beyond it, the allocation fails) and the address space left.
+class BudgetWindows final : public BudgetMemoria {
+public:
+    std::uint64_t libera() const override {
+        MEMORYSTATUSEX stato{};
+        stato.dwLength = sizeof(stato);
+        if (!GlobalMemoryStatusEx(&stato)) return illimitata;
+        return liberaDiWindows({.fisicaDisponibile = stato.ullAvailPhys,
+                                .impegnoDisponibile = stato.ullAvailPageFile,
+                                .virtualeDisponibile = stato.ullAvailVirtual});
+    }
+};
+
+}  // namespace
+
+const BudgetMemoria& budgetDiSistema() {
+    static const BudgetWindows budget;
+    return budget;
+}
+
+void consigliaPagineGrandi(void*, std::size_t) {}
+
+bool preparaPagine(void*, std::size_t) { return false; }
+
 #else
 
 const BudgetMemoria& budgetDiSistema() {
@@ -198,6 +253,8 @@ const BudgetMemoria& budgetDiSistema() {
 }
 
 void consigliaPagineGrandi(void*, std::size_t) {}
+
+bool preparaPagine(void*, std::size_t) { return false; }
 
 #endif
 

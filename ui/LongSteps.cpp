@@ -7,10 +7,14 @@
 #include <QObject>
 
 #include <atomic>
-#include <semaphore>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <system_error>
-#include <thread>
 #include <utility>
+
+#include "core/Squadra.h"
 
 namespace varenko::ui {
 
@@ -59,6 +63,88 @@ bool isUserInput(QEvent::Type type) {
     }
 }
 
+// A flag one thread waits on until another raises it.
+class Flag {
+public:
+    explicit Flag(bool raised = false) : raised_(raised) {}
+    void raise() {
+        // Notified under the lock: the waiter may destroy the flag as soon as
+        // it sees it raised.
+        const std::lock_guard<std::mutex> lock(m_);
+        raised_ = true;
+        raisedCv_.notify_all();
+    }
+    void wait() {
+        std::unique_lock<std::mutex> lock(m_);
+        raisedCv_.wait(lock, [&] { return raised_; });
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable raisedCv_;
+    bool raised_;
+};
+
+// The one worker the long steps run on, for the program's life: started by
+// the first long step, so that a plot starts no thread after the first. The
+// sampling and the drawing it runs ask the program's team for helpers.
+class StepThread {
+public:
+    // The worker, or nothing when the system will not start it (asked again
+    // by the next step).
+    static StepThread* get() {
+        static StepThread worker;
+        if (!worker.thread_) {
+            try {
+                worker.thread_ = std::make_unique<Filo>([] { worker.serve(); }, pilaPasso);
+            } catch (const std::system_error&) {
+            } catch (const std::bad_alloc&) {
+            }
+        }
+        return worker.thread_ ? &worker : nullptr;
+    }
+
+    ~StepThread() {
+        {
+            const std::lock_guard<std::mutex> lock(m_);
+            closing_ = true;
+        }
+        wake_.notify_all();
+        thread_.reset();  // joins it
+    }
+
+    // Hands step over to the worker; it is run there at once.
+    void start(std::function<void()> step) {
+        {
+            const std::lock_guard<std::mutex> lock(m_);
+            step_ = std::move(step);
+        }
+        wake_.notify_all();
+    }
+
+private:
+    StepThread() = default;
+
+    void serve() {
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            wake_.wait(lock, [&] { return closing_ || step_; });
+            if (closing_) return;
+            const std::function<void()> step = std::move(step_);
+            step_ = nullptr;
+            lock.unlock();
+            step();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable wake_;
+    std::function<void()> step_;
+    bool closing_ = false;
+    std::unique_ptr<Filo> thread_;
+};
+
 }  // namespace
 
 // Drops the user's input to every window of the program, and turns Escape
@@ -95,12 +181,13 @@ void LongSteps::runStep(const std::function<void(std::stop_token)>& work) {
         return;
     }
     const LongStepProbe probe = installedProbe();
-    std::binary_semaphore held(probe ? 0 : 1);
+    Flag held(!probe);
+    Flag done;
     std::exception_ptr failure;
     std::atomic<bool> finished{false};
     QEventLoop loop;
     auto step = [&] {
-        held.acquire();
+        held.wait();
         try {
             work(stop_.get_token());
         } catch (...) {
@@ -108,13 +195,13 @@ void LongSteps::runStep(const std::function<void(std::stop_token)>& work) {
         }
         finished.store(true, std::memory_order_release);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        done.raise();  // the last touch of this frame's objects
     };
-    std::thread worker;
-    try {
-        worker = std::thread(step);
-    } catch (const std::system_error&) {
+    if (StepThread* worker = StepThread::get()) {
+        worker->start(step);
+    } else {
         // No thread to be had: the step runs here, as a short one would.
-        if (probe) held.release();
+        if (probe) held.raise();
         step();
     }
     bool released = false;  // go() may be called more than once
@@ -123,14 +210,14 @@ void LongSteps::runStep(const std::function<void(std::stop_token)>& work) {
             &loop,
             [&] {
                 probe([&] {
-                    if (!std::exchange(released, true)) held.release();
+                    if (!std::exchange(released, true)) held.raise();
                 });
             },
             Qt::QueuedConnection);
     }
     // The loop also ends when the program is asked to quit; the step goes on.
     while (!finished.load(std::memory_order_acquire)) loop.exec();
-    if (worker.joinable()) worker.join();
+    done.wait();
     if (stop_.stop_requested()) throw Cancelled();
     if (failure) std::rethrow_exception(failure);
 }

@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <span>
-#include <system_error>
-#include <thread>
 #include <vector>
 
+#include "core/Nuclei.h"
+#include "core/Squadra.h"
 #include "ui/Twips.h"
 
 namespace varenko::ui {
@@ -523,12 +522,15 @@ std::size_t drawOnOneThread(const Raster& r, const PointSource& source, std::siz
     return walk.next();
 }
 
-// The polyline on several threads. The points are cut into ranges, a few
-// per thread, that meet at a point; each thread takes the next range not
-// taken yet (so one slowed down, sharing its core, takes fewer) and gathers
-// it into runs of its own. The runs are merged and each thread paints a range
-// of columns, so no two write the same pixel. If a range does not go forward
-// or the source gives fewer points, the polyline is drawn on one thread.
+// The polyline on several threads of the program's team. The points are cut
+// into ranges, a few per thread, that meet at a point; each gatherer takes
+// the next range not taken yet (so one slowed down, sharing its core, takes
+// fewer) and gathers it into runs of its own. The runs are merged and the
+// columns are cut into ranges that are painted in parts, so no two write the
+// same pixel. A part the team cannot give a thread of its own runs on the
+// calling thread, so every range and every column range is drawn whatever
+// threads there are. If a range does not go forward or the source gives
+// fewer points, the polyline is drawn on one thread.
 std::size_t drawOnThreads(const Raster& r, const PointSource& source, std::size_t points, unsigned threads,
                           std::uint32_t colour) {
     const std::size_t ranges = std::size_t{4} * threads;
@@ -536,14 +538,7 @@ std::size_t drawOnThreads(const Raster& r, const PointSource& source, std::size_
     std::atomic<std::size_t> next{0};
     std::atomic<bool> whole{true};  // every range taken went forward, with all its points
     std::vector<Columns> runs(threads, Columns(r.w));
-    bool paint = false;
-    const auto merge = [&]() noexcept {
-        if (!whole.load()) return;
-        for (unsigned t = 1; t < threads; ++t) runs[0].merge(runs[t]);
-        paint = true;
-    };
-    std::barrier sync(static_cast<std::ptrdiff_t>(threads), merge);
-    const auto work = [&](unsigned t) {
+    squadra().perParti(threads, threads, [&](std::size_t t) {
         for (std::size_t i; whole.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < ranges;) {
             const std::size_t first = i == 0 ? 0 : lastOf(i - 1), last = lastOf(i);
             Walk walk(r, source, first, last);
@@ -554,36 +549,21 @@ std::size_t drawOnThreads(const Raster& r, const PointSource& source, std::size_
             const Gathered g = gatherWalk(r, walk, runs[t]);
             if (!g.forward || g.end != last + 1) whole = false;
         }
-        sync.arrive_and_wait();
-        if (paint)
-            runs[0].fill(r, static_cast<int>(std::int64_t{r.w} * t / threads),
-                         static_cast<int>(std::int64_t{r.w} * (t + 1) / threads), colour);
-    };
-    {
-        std::vector<std::jthread> helpers;
-        for (unsigned t = 1; t < threads; ++t) {
-            try {
-                helpers.emplace_back(work, t);
-            } catch (const std::system_error&) {
-                sync.arrive_and_drop();  // the others take its ranges
-            }
-        }
-        work(0);
-    }
-    return paint ? points : drawOnOneThread(r, source, 0, points - 1, colour);
-}
-
-// The processor's cores, asked once: the question costs microseconds.
-unsigned cores() {
-    static const unsigned count = std::max(1u, std::thread::hardware_concurrency());
-    return count;
+    });
+    if (!whole.load()) return drawOnOneThread(r, source, 0, points - 1, colour);
+    for (unsigned t = 1; t < threads; ++t) runs[0].merge(runs[t]);
+    squadra().perParti(threads, threads, [&](std::size_t t) {
+        runs[0].fill(r, static_cast<int>(std::int64_t{r.w} * static_cast<std::int64_t>(t) / threads),
+                     static_cast<int>(std::int64_t{r.w} * static_cast<std::int64_t>(t + 1) / threads), colour);
+    });
+    return points;
 }
 
 }  // namespace
 
 Rasteriser::Rasteriser(PixelBuffer target, double zoom, double ratio)
     : target_(target), scale_(zoom * ratio), k_(lineWidth(zoom, ratio)),
-      threads_(cores()) {}
+      threads_(nucleiUtilizzabili()) {}
 
 int Rasteriser::lineWidth(double zoom, double ratio) {
     return std::max(1, static_cast<int>(std::lround(zoom * ratio)));

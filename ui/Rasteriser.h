@@ -71,7 +71,8 @@ public:
     // k, the width of a line in device pixels.
     static int lineWidth(double zoom, double ratio);
 
-    // How many threads a long polyline may use (by default, one per core),
+    // How many threads a long polyline may use (by default, one per core the
+    // program may use, core/Nuclei.h; they come from the program's team),
     // each taking at least pointsEach points: below some tens of thousands,
     // starting a thread costs more than it saves.
     static constexpr std::size_t defaultPointsPerThread = std::size_t{1} << 16;

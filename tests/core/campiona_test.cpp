@@ -436,7 +436,7 @@ TEST(Parallelo, IGuastiBreviSonoBreviESiRipetono) {
 }
 
 // A stop requested before the first block: the sampling ends as cancelled,
-// not as a fault, with the arrays dimensioned.
+// not as a fault, and the arrays give their memory back.
 TEST(Parallelo, AnnullatoPrimaDelPrimoBlocco) {
     for (unsigned thread : {1u, 4u}) {
         std::stop_source fermo;
@@ -447,8 +447,8 @@ TEST(Parallelo, AnnullatoPrimaDelPrimoBlocco) {
                                            .dimensioned = [&] { fermo.request_stop(); },
                                            .campioniPerBlocco = 100};
         EXPECT_THROW(CampionaLinea(resistiva, 10000, V, I, opzioni), CampionamentoAnnullato) << thread;
-        EXPECT_EQ(V.size(), 10002u);
-        EXPECT_EQ(I.size(), 10002u);
+        EXPECT_EQ(V.capacity(), 0u);
+        EXPECT_EQ(I.capacity(), 0u);
     }
 }
 
@@ -470,6 +470,39 @@ TEST(Parallelo, AnnullatoDurante) {
                                        .dimensioned = [&] { dimensionati = true; },
                                        .campioniPerBlocco = 1000};
     EXPECT_THROW(CampionaLinea(resistiva, 3e6, V, I, opzioni), CampionamentoAnnullato);
+}
+
+// A stop while the arrays are made: it is seen between their pieces, before
+// any sample, and the memory is given back, the old arrays' too (they were
+// released for the new ones). Asked before the call, and from another thread
+// while fresh arrays of 2e7 samples (320 MB) are handed over and zeroed.
+TEST(Parallelo, AnnullatoMentreGliArraySonoFatti) {
+    std::stop_source prima;
+    prima.request_stop();
+    std::vector<double> V(1000, 1.0), I(1000, 1.0);
+    bool chiamato = false;
+    EXPECT_THROW(CampionaLinea(resistiva, 1e4, V, I,
+                               {.budget = budgetAmpio,
+                                .stop = prima.get_token(),
+                                .dimensioned = [&] { chiamato = true; }}),
+                 CampionamentoAnnullato);
+    EXPECT_FALSE(chiamato);
+    EXPECT_EQ(V.capacity(), 0u);
+    EXPECT_EQ(I.capacity(), 0u);
+
+    std::stop_source durante;
+    std::jthread annulla([&] { durante.request_stop(); });
+    try {
+        CampionaLinea(resistiva, 2e7, V, I, {.budget = budgetAmpio, .stop = durante.get_token()});
+    } catch (const CampionamentoAnnullato&) {
+        EXPECT_EQ(V.capacity(), 0u);
+        EXPECT_EQ(I.capacity(), 0u);
+    }
+    annulla.join();
+    // Too quick a sampling may end before the stop: then it is whole.
+    if (V.capacity() != 0) {
+        EXPECT_EQ(V.size(), 20000002u);
+    }
 }
 
 // A stop that is never requested changes nothing.

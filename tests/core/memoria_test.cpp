@@ -108,37 +108,71 @@ TEST_P(Regola, ConcedeCioCheLasciaIlMargine) {
     EXPECT_EQ(BudgetFisso(k.libera).concede(k.byte), k.concessa);
 }
 
-// The margin kept free is min(256 MiB, free/8).
+// A request may take half of what is free less a margin of min(256 MiB,
+// free/8): the other half stays with the rest of the desktop.
+constexpr std::uint64_t GiB = std::uint64_t{1} << 30;
 INSTANTIATE_TEST_SUITE_P(
     Memoria, Regola,
     testing::Values(
-        // Plenty free: 256 MiB stay free, to the byte.
-        CasoRegola{.nome = "MoltaMemoriaFinoAlMargine", .libera = 8192 * MiB, .byte = 7936 * MiB,
-                   .concessa = true},
-        CasoRegola{.nome = "MoltaMemoriaOltreIlMargine", .libera = 8192 * MiB, .byte = 7936 * MiB + 1},
-        // Little free: an eighth stays free, to the byte.
-        CasoRegola{.nome = "PocaMemoriaFinoAUnOttavo", .libera = 800, .byte = 700, .concessa = true},
-        CasoRegola{.nome = "PocaMemoriaOltreUnOttavo", .libera = 800, .byte = 701},
+        // Plenty free: half, less 256 MiB, to the byte.
+        CasoRegola{.nome = "MoltaMemoriaFinoAllaMetaMenoIlMargine", .libera = 8192 * MiB,
+                   .byte = 3840 * MiB, .concessa = true},
+        CasoRegola{.nome = "MoltaMemoriaOltreLaMetaMenoIlMargine", .libera = 8192 * MiB,
+                   .byte = 3840 * MiB + 1},
+        // Little free: half less an eighth, 3/8, to the byte.
+        CasoRegola{.nome = "PocaMemoriaFinoATreOttavi", .libera = 800, .byte = 300, .concessa = true},
+        CasoRegola{.nome = "PocaMemoriaOltreTreOttavi", .libera = 800, .byte = 301},
         // Where the two margins meet: 2 GiB free, 256 MiB = 2 GiB/8.
-        CasoRegola{.nome = "DoveIMarginiSiIncontrano", .libera = 2048 * MiB, .byte = 1792 * MiB,
+        CasoRegola{.nome = "DoveIMarginiSiIncontrano", .libera = 2048 * MiB, .byte = 768 * MiB,
                    .concessa = true},
+        CasoRegola{.nome = "DoveIMarginiSiIncontranoOltre", .libera = 2048 * MiB, .byte = 768 * MiB + 1},
         CasoRegola{.nome = "NienteDaChiedere", .byte = 0, .concessa = true},
         CasoRegola{.nome = "NienteLibero", .byte = 1},
         // A fixed 256 MiB margin refused every N wherever less than that was free.
         CasoRegola{.nome = "GuastoVeroNUnoConPocaMemoria", .libera = 4096, .byte = array(1),
                    .concessa = true},
-        // ... and, under a 700 MB address-space limit, N = 3e7 (458 MiB) against
-        // the 678 MiB that were free.
-        CasoRegola{.nome = "GuastoVeroTrentaMilioniSotto700MB", .libera = 678 * MiB,
-                   .byte = array(3e7), .concessa = true},
-        CasoRegola{.nome = "TrentaMilioniCon700MB", .libera = 700'000'000, .byte = array(3e7),
+        // ... and, under a 700 MB address-space limit, N = 3e7 against the
+        // 678 MiB that were free: now beyond half of them (458 MiB of 254),
+        // while N = 1e7 (153 MiB) is drawn.
+        CasoRegola{.nome = "GuastoVeroDieciMilioniSotto700MB", .libera = 678 * MiB, .byte = array(1e7),
                    .concessa = true},
+        CasoRegola{.nome = "TrentaMilioniCon700MBOltreLaMeta", .libera = 700'000'000, .byte = array(3e7)},
         CasoRegola{.nome = "UnMiliardoCon700MB", .libera = 700'000'000, .byte = array(1e9)},
         CasoRegola{.nome = "DueMiliardiCon700MB", .libera = 700'000'000, .byte = array(2e9)},
+        // On a 24 GB machine the budget granted N = 1.27e9 (20.5 GB) and
+        // pushed the desktop into swap; half of it, 12 GiB less 256 MiB, is
+        // N up to about 7.7e8.
+        CasoRegola{.nome = "GuastoVeroUnaTramaPrendevaLaMacchina", .libera = 24 * GiB,
+                   .byte = array(1.27e9)},
+        CasoRegola{.nome = "MetaDi24GiB", .libera = 24 * GiB, .byte = 12 * GiB - 256 * MiB,
+                   .concessa = true},
+        CasoRegola{.nome = "OltreLaMetaDi24GiB", .libera = 24 * GiB, .byte = 12 * GiB - 256 * MiB + 1},
         // Where the system tells nothing, everything goes to the allocator.
         CasoRegola{.nome = "IllimitataConcedeTutto", .libera = std::numeric_limits<std::uint64_t>::max(),
                    .byte = array(2147483646), .concessa = true}),
     [](const auto& info) { return info.param.nome; });
+
+// Windows' figures: the least of the physical memory available, the commit
+// headroom and the address space left is what is free, whichever it is.
+TEST(Memoria, LiberaDiWindowsEIlMinimoDeiTre) {
+    const struct {
+        StatoMemoriaWindows stato;
+        std::uint64_t libera;
+    } casi[] = {
+        {{.fisicaDisponibile = 8 * GiB, .impegnoDisponibile = 20 * GiB, .virtualeDisponibile = 128 * GiB},
+         8 * GiB},
+        // A full page file: commit fails before the memory runs out.
+        {{.fisicaDisponibile = 8 * GiB, .impegnoDisponibile = 3 * GiB, .virtualeDisponibile = 128 * GiB},
+         3 * GiB},
+        // A 32-bit address space.
+        {{.fisicaDisponibile = 8 * GiB, .impegnoDisponibile = 20 * GiB, .virtualeDisponibile = 2 * GiB},
+         2 * GiB},
+    };
+    for (const auto& k : casi) EXPECT_EQ(liberaDiWindows(k.stato), k.libera);
+    // Under the same rule as everywhere: 8 GiB free grant 3840 MiB, not more.
+    EXPECT_TRUE(BudgetFisso(liberaDiWindows(casi[0].stato)).concede(3840 * MiB));
+    EXPECT_FALSE(BudgetFisso(liberaDiWindows(casi[0].stato)).concede(3840 * MiB + 1));
+}
 
 // The rule as the sampler meets it, with a budget handed in: small arrays
 // are sampled with little memory, large ones refused before anything changes.
@@ -172,6 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Under an address-space limit of 250 MB about 100 MB are free.
         CasoBudget{.nome = "GuastoVeroMilleSotto250MB", .libera = 100 * MiB, .N = 1000,
                    .campionato = true},
+        // Half of 700 MB less 83 MiB: N = 1e7 (153 MiB) drawn, N = 2e7
+        // (305 MiB) refused.
+        CasoBudget{.nome = "DieciMilioniCon700MB", .libera = 700'000'000, .N = 1e7, .campionato = true},
+        CasoBudget{.nome = "VentiMilioniCon700MB", .libera = 700'000'000, .N = 2e7},
         CasoBudget{.nome = "UnMiliardoCon700MB", .libera = 700'000'000, .N = 1e9},
         // 2e9 + 2 samples need 32 GB, beyond a 32-bit byte count.
         CasoBudget{.nome = "DueMiliardiCon700MB", .libera = 700'000'000, .N = 2e9},

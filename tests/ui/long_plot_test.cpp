@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "core/Squadra.h"
 #include "form1_fixture.h"
 #include "ui/Form1/Form1Layout.h"
 #include "ui/Form2/Form2.h"
@@ -197,6 +198,7 @@ TEST_P(CancelTest, EscapeLeavesBothWindowsAsTheyWere) {
     click("Option2");
     type("Text9", longN);
     const Shown before = shown();
+    const std::size_t heldBefore = form->moduliV().capacity() + form->moduliI().capacity();
 
     onEachStep([&](int step, const auto&) {
         if (step == c.step) QTest::keyClick(c.escapeToView ? static_cast<QWidget*>(view()) : form.get(), Qt::Key_Escape);
@@ -213,6 +215,9 @@ TEST_P(CancelTest, EscapeLeavesBothWindowsAsTheyWere) {
     EXPECT_EQ(after.viewLoaded, before.viewLoaded);
     EXPECT_EQ(after.viewVisible, before.viewVisible);
     EXPECT_EQ(after.viewPlot, before.viewPlot);
+    // The memory of the cancelled plot is given back: the arrays hold no more
+    // than the profile shown before, or nothing.
+    EXPECT_LE(form->moduliV().capacity() + form->moduliI().capacity(), heldBefore);
 
     setLongStepProbe({});
     click(c.command);
@@ -236,6 +241,48 @@ INSTANTIATE_TEST_SUITE_P(
 // Clicks on buttons and presets, keys typed into a field, the mouse over the
 // enlarged plot, the desktop's close button of both windows: all dropped
 // while the plot samples; the plot then ends as it would have.
+// The program's threads are started by its first plot, long or short, and
+// by none after it: plots of every size, in both windows, on the threads
+// that are already there.
+TEST_F(LongPlotTest, NoPlotStartsAThreadAfterTheFirst) {
+    type("Text9", longN);
+    click("Command6");
+    ASSERT_TRUE(messages.isEmpty());
+    const std::uint64_t started = filiAvviati();
+    for (const QString& N : {shortN, longN, QStringLiteral("3000000"), QStringLiteral("1"), longN}) {
+        for (const char* command : {"Command2", "Command6"}) {
+            type("Text9", N);
+            click(command);
+            EXPECT_TRUE(messages.isEmpty());
+            EXPECT_EQ(filiAvviati(), started) << command << " N = " << N.toStdString();
+        }
+    }
+}
+
+// A long plot whose helper threads the system refused, all or all but one,
+// samples and draws on the threads it has: the plot is whole, the same
+// samples and pixels as with every thread.
+TEST_F(LongPlotTest, RefusedThreadsLeaveThePlotWhole) {
+    click("Option2");
+    type("Text9", longN);
+    click("Command2");
+    const QImage whole = form->picture()->picture();
+    const std::vector<double> V = form->moduliV();
+    ASSERT_TRUE(messages.isEmpty());
+    for (const int granted : {0, 1}) {
+        int asked = 0;
+        rifiutaFili([&] { return ++asked > granted; });
+        Squadra team(4);
+        const SquadraSostituita used(team);
+        form->picture()->clear();
+        click("Command2");
+        rifiutaFili({});
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_EQ(form->moduliV(), V) << granted;
+        EXPECT_EQ(form->picture()->picture(), whole) << granted;
+    }
+}
+
 TEST_F(LongPlotTest, NoInputIsTakenWhileALongPlotRuns) {
     click("Command6");
     ASSERT_NE(view(), nullptr);

@@ -4,6 +4,8 @@
 // pixels are worked out by hand from the rule in ui/Rasteriser.h.
 #include "ui/Rasteriser.h"
 
+#include "core/Squadra.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -484,6 +486,32 @@ TEST(Rasteriser, ThreadsDrawTheSamePixelsAsOne) {
                 ASSERT_TRUE(samePixels(many, one)) << c.name << ", " << threads << " threads, ratio " << ratio;
             }
         }
+    }
+}
+
+// Threads the system refuses lose no pixels. A polyline drawn for 7 threads
+// on a team whose helpers were refused, all or all but two, has every
+// column band painted, the same pixels as on one thread: the bands of
+// helper threads that could not start were once left unpainted.
+TEST(Rasteriser, RefusedThreadsLoseNoPixels) {
+    std::mt19937 rng(5);
+    const std::vector<float> xy = curve(rng, 400000, steep);
+    const std::size_t points = xy.size() / 2;
+    Buffer one(805, 517);
+    Rasteriser sequential(one.view(), 1.0, 1.0);
+    sequential.setThreads(1);
+    sequential.drawPolyline(xy, ink);
+    for (const int granted : {0, 2}) {
+        int asked = 0;
+        varenko::rifiutaFili([&] { return ++asked > granted; });
+        varenko::Squadra team(7);
+        varenko::rifiutaFili({});
+        const varenko::SquadraSostituita used(team);
+        Buffer many(one.width, one.height);
+        Rasteriser parallel(many.view(), 1.0, 1.0);
+        parallel.setThreads(7);
+        EXPECT_EQ(parallel.drawPolyline(points, firstPoints(xy, points), ink), points);
+        EXPECT_TRUE(samePixels(many, one)) << granted << " helpers granted of 6";
     }
 }
 

@@ -362,6 +362,12 @@ void Form1::plotProfile(PlotTarget& target) {
                 });
             } catch (const Fault&) {
                 drawn.reset();
+            } catch (const Cancelled&) {
+                // A cancelled plot gives its memory back: the arrays would
+                // hold a profile that was never shown.
+                std::vector<double>().swap(ModuliV);
+                std::vector<double>().swap(ModuliI);
+                throw;
             }
         }
 
