@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "core/ProfiloInDueX.h"
+#include "core/Trigonometria.h"
 #include "core/SommaRipetuta.h"
 
 namespace varenko {
@@ -28,7 +29,7 @@ void impedenzaIngresso(double ReZl, double ImZl, double Zo, double bl, double& R
     // Normalised load zL = r + js; t = tan(bl) is finite for any finite bl.
     const double r = quotient(ReZl, Zo);
     const double s = quotient(ImZl, Zo);
-    const double t = finite(std::tan(bl));
+    const double t = finite(tangente(bl));
     double zr, zi;
     rapportocomplessi(r, finite(s + t), finite(1 - finite(t * s)), finite(t * r), zr, zi);
     Rin = finite(Zo * zr);
@@ -42,8 +43,8 @@ void ondeAlCarico(double ReZl, double ImZl, double Zo, double bl, double Vinr, d
                   double& Fr, double& Fi, double& Rr, double& Ri) {
     double Gr, Gi;
     rapportocomplessi(finite(ReZl - Zo), ImZl, finite(ReZl + Zo), ImZl, Gr, Gi);
-    const double cbl = std::cos(bl);
-    const double sbl = std::sin(bl);
+    const double cbl = coseno(bl);
+    const double sbl = seno(bl);
     double ur, ui;
     prodottocomplessi(Gr, Gi, cbl, -sbl, ur, ui);
     rapportocomplessi(Vinr, Vini, finite(cbl + ur), finite(sbl + ui), Fr, Fi);
@@ -194,25 +195,30 @@ private:
             if (Ix >= m.Imax) m.Imax = Ix;
             ++i;
         };
-        while (i + 1 < fine) {
-            const double b0 = x * (pi * 2);
-            x = x + s_;
-            const double b1 = x * (pi * 2);
-            x = x + s_;
+        // The points of a group by the additions in order, then sin and cos
+        // of the whole group at once, then the moduli two points at a time.
+        constexpr std::size_t gruppo = 64;
+        double b[gruppo], sn[gruppo], cs[gruppo];
+        while (i < fine) {
+            const std::size_t n = std::min(gruppo, fine - i);
+            for (std::size_t k = 0; k < n; ++k) {
+                b[k] = x * (pi * 2);
+                x = x + s_;
+            }
             // A non-finite b gives NaN here and is refused by registra.
-            const double c0 = std::cos(b0), s0 = std::sin(b0);
-            const double c1 = std::cos(b1), s1 = std::sin(b1);
-            DueDouble Vx, Ix;
-            moduliInDueX(onde_, DueDouble{c0, c1}, DueDouble{s0, s1}, Vx, Ix);
-            registra(b0, Vx[0], Ix[0]);
-            registra(b1, Vx[1], Ix[1]);
-        }
-        if (i < fine) {
-            const double b = x * (pi * 2);
-            const double c = std::cos(b), sn = std::sin(b);
-            DueDouble Vx, Ix;
-            moduliInDueX(onde_, DueDouble{c, c}, DueDouble{sn, sn}, Vx, Ix);
-            registra(b, Vx[0], Ix[0]);
+            senoCosenoMolti(b, sn, cs, n);
+            std::size_t k = 0;
+            for (; k + 1 < n; k += 2) {
+                DueDouble Vx, Ix;
+                moduliInDueX(onde_, DueDouble{cs[k], cs[k + 1]}, DueDouble{sn[k], sn[k + 1]}, Vx, Ix);
+                registra(b[k], Vx[0], Ix[0]);
+                registra(b[k + 1], Vx[1], Ix[1]);
+            }
+            if (k < n) {
+                DueDouble Vx, Ix;
+                moduliInDueX(onde_, DueDouble{cs[k], cs[k]}, DueDouble{sn[k], sn[k]}, Vx, Ix);
+                registra(b[k], Vx[0], Ix[0]);
+            }
         }
         return m;
     }
@@ -293,8 +299,8 @@ RisultatiPunto CalcoloPunto(const DatiLinea& linea, double x,
     ondeAlCarico(ReZl, ImZl, Zo, bl, Vinr, Vini, Fr, Fi, Rr, Ri);
 
     // 11.-12. V(x) = V+ e^{jbx} + V- e^{-jbx}.
-    const double cbx = std::cos(bx);
-    const double sbx = std::sin(bx);
+    const double cbx = coseno(bx);
+    const double sbx = seno(bx);
     double Ar, Ai, Br, Bi;
     prodottocomplessi(Fr, Fi, cbx, sbx, Ar, Ai);
     prodottocomplessi(Rr, Ri, cbx, -sbx, Br, Bi);
@@ -313,8 +319,8 @@ RisultatiPunto CalcoloPunto(const DatiLinea& linea, double x,
     rapportocomplessi(finite(Zo - ReZl), -ImZl, finite(ReZl + Zo), ImZl, Hr, Hi);
 
     // 15.-16. I+ = Iin/(e^{jbl} - Gamma e^{-jbl}).
-    const double cbl = std::cos(bl);
-    const double sbl = std::sin(bl);
+    const double cbl = coseno(bl);
+    const double sbl = seno(bl);
     double wr, wi;
     prodottocomplessi(Hr, Hi, cbl, -sbl, wr, wi);
     double Kr, Ki;
@@ -345,8 +351,8 @@ void vdixeidix(double ReZl, double ImZl, double ReZs, double ImZs, double Vs, do
     constexpr double pi = PiProfilo;
     const double bX = finite(X * (pi * 2));
     const OndeProfilo onde = ondeProfilo(ReZl, ImZl, ReZs, ImZs, Vs, l, Zo);
-    const double cbX = std::cos(bX);
-    const double sbX = std::sin(bX);
+    const double cbX = coseno(bX);
+    const double sbX = seno(bX);
     DueDouble V2, I2;
     moduliInDueX(onde, DueDouble{cbX, cbX}, DueDouble{sbX, sbX}, V2, I2);
     Vx = finite(V2[0]);

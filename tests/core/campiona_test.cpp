@@ -19,6 +19,7 @@
 
 #include "core/DueDouble.h"
 #include "core/Linea.h"
+#include "core/Trigonometria.h"
 #include "core/ProfiloInDueX.h"
 #include "tests/core/core_fixture.h"
 
@@ -176,16 +177,17 @@ INSTANTIATE_TEST_SUITE_P(
 // than taken from the program.
 constexpr double piProfilo = 3.141592654;
 
-// The ten steps of vdixeidix one by one, through the public helpers, with sin
-// and cos called separately (through volatile pointers, so that the compiler
-// cannot pair them into one sincos). This is the reference the bits are held
-// against: the sampler and vdixeidix share their code, this does not.
+// The ten steps of vdixeidix one by one, through the public helpers, with the
+// core's sin and cos (core/Trigonometria.h) called separately, through
+// volatile pointers, so that the compiler cannot share them. This is the
+// reference the bits are held against: the sampler and vdixeidix share their
+// code, this does not.
 void passiUnoPerUno(const DatiLinea& d, double X, double& Vx, double& Ix) {
-    double (*volatile seno)(double) = [](double v) { return std::sin(v); };
-    double (*volatile coseno)(double) = [](double v) { return std::cos(v); };
+    double (*volatile seno)(double) = &varenko::seno;
+    double (*volatile coseno)(double) = &varenko::coseno;
     const double pi = piProfilo;
     const double bl = d.l * (pi * 2), bX = X * (pi * 2);
-    const double r = d.ReZl / d.Zo, s = d.ImZl / d.Zo, t = std::tan(bl);
+    const double r = d.ReZl / d.Zo, s = d.ImZl / d.Zo, t = tangente(bl);
     double zr, zi;
     rapportocomplessi(r, s + t, 1 - t * s, t * r, zr, zi);
     const double Rin = d.Zo * zr, Xin = d.Zo * zi;
@@ -256,8 +258,8 @@ TEST_P(IdentitaBit, LeDueFormeDelleCorsieDannoGliStessiBit) {
         const double x0 = x;
         const double x1 = x = x + s;
         x = x + s;
-        const double c0 = std::cos(x0 * pi2), s0 = std::sin(x0 * pi2);
-        const double c1 = std::cos(x1 * pi2), s1 = std::sin(x1 * pi2);
+        const double c0 = coseno(x0 * pi2), s0 = seno(x0 * pi2);
+        const double c1 = coseno(x1 * pi2), s1 = seno(x1 * pi2);
         DueDouble Vv, Iv;
         moduliInDueX(onde, DueDouble{c0, c1}, DueDouble{s0, s1}, Vv, Iv);
         DueDoubleScalare Vp, Ip;
