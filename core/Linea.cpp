@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "core/ProfiloInDueX.h"
+#include "core/ProfiloInGruppi.h"
 #include "core/Trigonometria.h"
 #include "core/SommaRipetuta.h"
 
@@ -182,44 +183,27 @@ private:
     Massimi campionaDa(std::size_t& i, std::size_t fine, double x) const {
         constexpr double pi = PiProfilo;
         Massimi m{0, 0};
-        // Sample i at bX, with the checks of vdixeidix in its order: the
-        // point, |V|, |I|. As vdixeidix returns nothing when it faults, a
-        // fault leaves sample i and the later ones unwritten.
-        auto registra = [&](double bX, double Vx, double Ix) {
-            finite(bX);
-            finite(Vx);
-            finite(Ix);
-            V_[i] = Vx;
-            I_[i] = Ix;
-            if (Vx >= m.Vmax) m.Vmax = Vx;
-            if (Ix >= m.Imax) m.Imax = Ix;
-            ++i;
-        };
-        // The points of a group by the additions in order, then sin and cos
-        // of the whole group at once, then the moduli two points at a time.
-        constexpr std::size_t gruppo = 64;
-        double b[gruppo], sn[gruppo], cs[gruppo];
+        // Groups of points, their moduli written straight into the arrays
+        // with the group's maxima (core/ProfiloInGruppi.h). vdixeidix checks
+        // the point, |V| and |I|; a non-finite point gives non-finite moduli,
+        // so the first non-finite modulus is the first fault. As vdixeidix
+        // returns nothing when it faults, the faulting sample and the later
+        // ones of its group are set back to zero.
+        constexpr std::size_t campioniPerGruppo = 256;
+        GruppoDiPunti gruppo{x, 0, 0, true};
         while (i < fine) {
-            const std::size_t n = std::min(gruppo, fine - i);
-            for (std::size_t k = 0; k < n; ++k) {
-                b[k] = x * (pi * 2);
-                x = x + s_;
+            const std::size_t n = std::min(campioniPerGruppo, fine - i);
+            moduliInGruppo(onde_, s_, pi * 2, V_ + i, I_ + i, n, gruppo);
+            if (!gruppo.finiti) {
+                const std::size_t a = i + n;
+                while (std::isfinite(V_[i]) && std::isfinite(I_[i])) ++i;
+                std::fill(V_ + i, V_ + a, 0.0);
+                std::fill(I_ + i, I_ + a, 0.0);
+                throw Fault(FaultKind::OutOfRange);
             }
-            // A non-finite b gives NaN here and is refused by registra.
-            senoCosenoMolti(b, sn, cs, n);
-            std::size_t k = 0;
-            for (; k + 1 < n; k += 2) {
-                DueDouble Vx, Ix;
-                moduliInDueX(onde_, DueDouble{cs[k], cs[k + 1]}, DueDouble{sn[k], sn[k + 1]}, Vx, Ix);
-                registra(b[k], Vx[0], Ix[0]);
-                registra(b[k + 1], Vx[1], Ix[1]);
-            }
-            if (k < n) {
-                DueDouble Vx, Ix;
-                moduliInDueX(onde_, DueDouble{cs[k], cs[k]}, DueDouble{sn[k], sn[k]}, Vx, Ix);
-                registra(b[k], Vx[0], Ix[0]);
-            }
+            i += n;
         }
+        m = Massimi{gruppo.Vmax, gruppo.Imax};
         return m;
     }
 

@@ -2,10 +2,11 @@
 // The arithmetic of core/Trigonometria.h written once for every width: a
 // plain double and its 64 bits, or lanes of doubles with their bits. Each
 // lane goes through the same IEEE operations in the same order as the scalar
-// form, so every form gives the same bits. Included by core/Trigonometria.cpp
-// and by core/TrigonometriaQuattro.cpp (compiled for AVX2); everything here
-// has internal linkage, so the copy built for AVX2 never stands in for the
-// scalar one.
+// form, so every form gives the same bits. Included by core/Trigonometria.cpp,
+// core/ProfiloInGruppi.cpp and core/QuattroCorsie.cpp (compiled for AVX2);
+// everything here has internal linkage, so the copy built for AVX2 never stands in for the
+// scalar one (and bits are moved with memcpy, not with a shared template such
+// as std::bit_cast, for the same reason).
 //
 // sin and cos of x in three steps:
 // 1. x = k pi/2 + r, |r| <= pi/4 (a little more where x 2/pi rounds), r as a
@@ -19,10 +20,14 @@
 //    a tail, about 2^-67 from the exact value.
 // 3. The quadrant and the sign of r pick and turn sin and cos.
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "core/TabelleTrigonometria.h"
+
+#if defined(__GNUC__) && defined(__AVX2__)
+#include <immintrin.h>
+#endif
 
 namespace varenko::trigonometria {
 
@@ -40,8 +45,17 @@ constexpr double LimiteModerato = 0x1p20;
 // Veltkamp's splitting constant, 2^27 + 1.
 constexpr double Divisore = 134217729.0;
 
-inline std::uint64_t bitsDi(double x) { return std::bit_cast<std::uint64_t>(x); }
-inline double daBits(std::uint64_t u) { return std::bit_cast<double>(u); }
+// The same bytes as another type of the same size.
+template <class A, class B>
+[[gnu::always_inline]] inline A come(const B& b) {
+    static_assert(sizeof(A) == sizeof(B));
+    A a;
+    std::memcpy(&a, &b, sizeof a);
+    return a;
+}
+
+inline std::uint64_t bitsDi(double x) { return come<std::uint64_t>(x); }
+inline double daBits(std::uint64_t u) { return come<double>(u); }
 // All ones where u is zero.
 inline std::uint64_t mascheraZero(std::uint64_t u) { return u == 0 ? ~std::uint64_t{0} : 0; }
 
@@ -51,15 +65,15 @@ inline std::uint64_t mascheraZero(std::uint64_t u) { return u == 0 ? ~std::uint6
 // translation unit is compiled for AVX2.
 typedef double D2 __attribute__((vector_size(16)));
 typedef std::uint64_t U2 __attribute__((vector_size(16)));
-inline U2 bitsDi(D2 x) { return std::bit_cast<U2>(x); }
-inline D2 daBits(U2 u) { return std::bit_cast<D2>(u); }
-inline U2 mascheraZero(U2 u) { return std::bit_cast<U2>(u == 0); }
+inline U2 bitsDi(D2 x) { return come<U2>(x); }
+inline D2 daBits(U2 u) { return come<D2>(u); }
+inline U2 mascheraZero(U2 u) { return come<U2>(u == 0); }
 #if defined(__AVX2__)
 typedef double D4 __attribute__((vector_size(32)));
 typedef std::uint64_t U4 __attribute__((vector_size(32)));
-inline U4 bitsDi(D4 x) { return std::bit_cast<U4>(x); }
-inline D4 daBits(U4 u) { return std::bit_cast<D4>(u); }
-inline U4 mascheraZero(U4 u) { return std::bit_cast<U4>(u == 0); }
+inline U4 bitsDi(D4 x) { return come<U4>(x); }
+inline D4 daBits(U4 u) { return come<D4>(u); }
+inline U4 mascheraZero(U4 u) { return come<U4>(u == 0); }
 #endif
 #endif
 
@@ -168,6 +182,58 @@ template <class D, class U, class Carica>
     // sin(+-0) = +-0: the reduction turns -0 into +0.
     s = scegli(mascheraZero(bitsDi(x) << 1), x, sx);
 }
+
+// sin and cos of every lane: step 1 by parts for the moderate lanes and
+// riduzioneGrande for the others, as the scalar form chooses, then steps 2-3.
+template <class D, class U, class Carica>
+[[gnu::always_inline]] inline void senoCosenoCorsie(D x, const Carica& carica, D& s, D& c) {
+    constexpr int corsie = sizeof(D) / sizeof(double);
+    U q;
+    D rh, rl;
+    riduzioneModerata(x, q, rh, rl);
+    const D modulo = daBits(bitsDi(x) & ~BitSegno);
+    const U grandi = come<U>(~(modulo < LimiteModerato));  // NaN too
+    std::uint64_t qualcuna = grandi[0];
+    for (int k = 1; k < corsie; ++k) qualcuna |= grandi[k];
+    if (qualcuna != 0) {
+        for (int k = 0; k < corsie; ++k) {
+            if (grandi[k] != 0) {
+                std::uint64_t qk;
+                double hk, lk;
+                riduzioneGrande(x[k], qk, hk, lk);
+                q[k] = qk;
+                rh[k] = hk;
+                rl[k] = lk;
+            }
+        }
+    }
+    senoCosenoRidotto(x, q, rh, rl, carica, s, c);
+}
+
+#if defined(__GNUC__)
+struct CaricaDue {
+    D2 operator()(U2 j, int k) const { return D2{SenoCoseno64[j[0]][k], SenoCoseno64[j[1]][k]}; }
+};
+struct SenoCosenoDueCorsie {
+    [[gnu::always_inline]] void operator()(D2 x, D2& s, D2& c) const {
+        senoCosenoCorsie<D2, U2>(x, CaricaDue{}, s, c);
+    }
+};
+#endif
+
+#if defined(__GNUC__) && defined(__AVX2__)
+// Field k of the table entries j, one gather.
+struct CaricaQuattro {
+    D4 operator()(U4 j, int k) const {
+        return come<D4>(_mm256_i64gather_pd(&SenoCoseno64[0][k], come<__m256i>(j * 4u), 8));
+    }
+};
+struct SenoCosenoQuattroCorsie {
+    [[gnu::always_inline]] void operator()(D4 x, D4& s, D4& c) const {
+        senoCosenoCorsie<D4, U4>(x, CaricaQuattro{}, s, c);
+    }
+};
+#endif
 
 }  // namespace
 }  // namespace varenko::trigonometria

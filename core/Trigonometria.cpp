@@ -16,7 +16,7 @@ namespace varenko {
 namespace trigonometria {
 
 #if defined(VARENKO_QUATTRO_CORSIE)
-// The four-lane form, in core/TrigonometriaQuattro.cpp, built for x86-64.
+// The four-lane form, in core/QuattroCorsie.cpp, built for x86-64.
 void senoCosenoQuattro(const double* x, double* s, double* c, std::size_t n);
 #endif
 
@@ -41,30 +41,12 @@ void riduci(double x, std::uint64_t& quadrante, double& rh, double& rl) {
 }
 
 #if defined(__GNUC__)
-struct CaricaDue {
-    D2 operator()(U2 j, int k) const { return D2{SenoCoseno64[j[0]][k], SenoCoseno64[j[1]][k]}; }
-};
-
 void senoCosenoDue(const double* x, double* s, double* c, std::size_t n) {
     std::size_t i = 0;
     for (; i + 2 <= n; i += 2) {
-        D2 v;
+        D2 v, sv, cv;
         std::memcpy(&v, x + i, sizeof v);
-        U2 q;
-        D2 rh, rl;
-        riduzioneModerata(v, q, rh, rl);
-        for (int k = 0; k < 2; ++k) {
-            if (!(std::fabs(v[k]) < LimiteModerato)) {
-                std::uint64_t qk;
-                double hk, lk;
-                riduzioneGrande(v[k], qk, hk, lk);
-                q[k] = qk;
-                rh[k] = hk;
-                rl[k] = lk;
-            }
-        }
-        D2 sv, cv;
-        senoCosenoRidotto(v, q, rh, rl, CaricaDue{}, sv, cv);
+        SenoCosenoDueCorsie{}(v, sv, cv);
         std::memcpy(s + i, &sv, sizeof sv);
         std::memcpy(c + i, &cv, sizeof cv);
     }
