@@ -15,7 +15,9 @@
 // taken: 0 by glibc one at a time (sincos), 1 by the core one at a time, 2 by
 // the core's form the sampler uses (core/Trigonometria.h). Compare the
 // sampler with F = 2 on the same cores (taskset -c 0 with T = 1, taskset -c
-// 0-3 with T = 4).
+// 0-3 with T = 4). Azzeramento/N is the part of the sampling that is not in
+// the floor and not in the samples: zeroing the two arrays again before they
+// are sampled (one thread).
 
 #include <benchmark/benchmark.h>
 
@@ -112,6 +114,19 @@ void Pavimento(benchmark::State& state) {
     perCampione(state);
 }
 
+void Azzeramento(benchmark::State& state) {
+    const auto campioni = static_cast<std::size_t>(state.range(0)) + 2;
+    std::vector<double> V(campioni), I(campioni);
+    for (auto _ : state) {
+        V.assign(campioni, 0.0);
+        I.assign(campioni, 0.0);
+        benchmark::DoNotOptimize(V.data());
+        benchmark::DoNotOptimize(I.data());
+        benchmark::ClobberMemory();
+    }
+    perCampione(state);
+}
+
 BENCHMARK(CampionaLinea)
     ->Arg(1000)
     ->Arg(1000000)
@@ -129,6 +144,7 @@ BENCHMARK(CampionaLineaSuThread)
     ->ArgNames({"N", "thread"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(Azzeramento)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Pavimento)
     ->ArgsProduct({{1000000, 10000000}, {1, 2, 4, 8}, {0, 1, 2}})
     ->ArgNames({"N", "thread", "forma"})

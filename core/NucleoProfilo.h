@@ -17,65 +17,86 @@ namespace varenko {
 namespace {
 
 // moduliInGruppo in lanes of D; SenoCoseno{}(b, s, c) takes sin and cos of a
-// lane vector. Lanes past the last point repeat the group's first one: they
-// are not stored, and their moduli, those of a point of the group, change
-// neither the maxima nor the finiteness. The loop is pipelined by hand: the
-// moduli of one vector of points (divisions and square roots) are taken
-// while sin and cos of the next are, so that the two keep different parts of
-// the processor busy; each point still goes through the same operations.
+// lane vector. Two things keep the loop at the pace of sin and cos:
+// - the points of up to 256 samples are formed first, so that the chain of
+//   additions runs on its own and each vector of lanes starts from loads;
+// - the loop is pipelined by hand: the moduli of one vector of points
+//   (divisions and square roots) are taken while sin and cos of the next are.
+// Each point still goes through the same operations. Lanes past the last
+// point repeat the first one and are not stored.
 template <class D, class SenoCoseno>
 [[gnu::always_inline]] inline void moduliInGruppoCorsie(const OndeProfilo& onde, double s, double duePi,
                                                         double* V, double* I, std::size_t n,
                                                         GruppoDiPunti& gruppo) {
     constexpr std::size_t corsie = sizeof(D) / sizeof(double);
-    constexpr double massimoFinito = std::numeric_limits<double>::max();
-    if (n == 0) return;
+    constexpr std::size_t parte = 256;
     double x = gruppo.x;
+    double punto[parte + corsie];
+    for (std::size_t inizio = 0; inizio < n; inizio += parte) {
+        const std::size_t m = n - inizio < parte ? n - inizio : parte;
+        double* const Vp = V + inizio;
+        double* const Ip = I + inizio;
+        for (std::size_t k = 0; k < m; ++k) {
+            punto[k] = x * duePi;
+            x = x + s;
+        }
+        for (std::size_t k = m; k < m + corsie; ++k) punto[k] = punto[0];
+        auto carica = [&](std::size_t i) __attribute__((always_inline)) {
+            D b;
+            std::memcpy(&b, punto + i, sizeof b);
+            return b;
+        };
+        auto moduli = [&](std::size_t i, D cs, D sn) __attribute__((always_inline)) {
+            D Vx, Ix;
+            moduliInDueX(onde, cs, sn, Vx, Ix);
+            if (i + corsie <= m) {
+                std::memcpy(Vp + i, &Vx, sizeof Vx);
+                std::memcpy(Ip + i, &Ix, sizeof Ix);
+            } else {
+                for (std::size_t k = 0; i + k < m; ++k) {
+                    Vp[i + k] = Vx[k];
+                    Ip[i + k] = Ix[k];
+                }
+            }
+        };
+        D sn, cs;
+        SenoCoseno{}(carica(0), sn, cs);
+        std::size_t i = 0;
+        for (; i + corsie < m; i += corsie) {
+            const D b = carica(i + corsie);
+            moduli(i, cs, sn);
+            SenoCoseno{}(b, sn, cs);
+        }
+        moduli(i, cs, sn);
+    }
+    gruppo.x = x;
+
+    // The maxima and the finiteness in a second pass over the group, still
+    // in the cache, which keeps the loop above to the registers it needs.
+    // Moduli are >= +0 or NaN: finite when <= the largest double.
+    constexpr double massimoFinito = std::numeric_limits<double>::max();
     D Vmax = D{} + gruppo.Vmax, Imax = D{} + gruppo.Imax;
     D finiti = D{} + 1.0;  // 1 while every modulus is finite, else 0
-    // The points of the vector of lanes from sample i, lanes past n repeating sample i.
-    auto punti = [&](std::size_t i) __attribute__((always_inline)) {
-        D b;
-        b[0] = x * duePi;
-        x = x + s;
-        for (std::size_t k = 1; k < corsie; ++k) {
-            if (i + k < n) {
-                b[k] = x * duePi;
-                x = x + s;
-            } else {
-                b[k] = b[0];
-            }
-        }
-        return b;
-    };
-    // The moduli of the vector of lanes from sample i, stored and taken into the maxima.
-    auto moduli = [&](std::size_t i, D cs, D sn) __attribute__((always_inline)) {
-        D Vx, Ix;
-        moduliInDueX(onde, cs, sn, Vx, Ix);
-        // Moduli are >= +0 or NaN: finite when <= the largest double.
+    auto conta = [&](D Vx, D Ix) __attribute__((always_inline)) {
         finiti = (Vx <= massimoFinito && Ix <= massimoFinito) ? finiti : D{};
         Vmax = Vx >= Vmax ? Vx : Vmax;
         Imax = Ix >= Imax ? Ix : Imax;
-        if (i + corsie <= n) {
-            std::memcpy(V + i, &Vx, sizeof Vx);
-            std::memcpy(I + i, &Ix, sizeof Ix);
-        } else {
-            for (std::size_t k = 0; i + k < n; ++k) {
-                V[i + k] = Vx[k];
-                I[i + k] = Ix[k];
-            }
-        }
     };
-    D sn, cs;
-    SenoCoseno{}(punti(0), sn, cs);
     std::size_t i = 0;
-    for (; i + corsie < n; i += corsie) {
-        const D b = punti(i + corsie);
-        moduli(i, cs, sn);
-        SenoCoseno{}(b, sn, cs);
+    for (; i + corsie <= n; i += corsie) {
+        D Vx, Ix;
+        std::memcpy(&Vx, V + i, sizeof Vx);
+        std::memcpy(&Ix, I + i, sizeof Ix);
+        conta(Vx, Ix);
     }
-    moduli(i, cs, sn);
-    gruppo.x = x;
+    if (i < n) {  // the last lanes repeat the group's last sample
+        D Vx = D{} + V[n - 1], Ix = D{} + I[n - 1];
+        for (std::size_t k = 0; i + k < n; ++k) {
+            Vx[k] = V[i + k];
+            Ix[k] = I[i + k];
+        }
+        conta(Vx, Ix);
+    }
     gruppo.finiti = true;
     for (std::size_t k = 0; k < corsie; ++k) {
         if (!(finiti[k] == 1.0)) gruppo.finiti = false;
