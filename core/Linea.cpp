@@ -16,8 +16,8 @@
 
 #include "core/ProfiloInDueX.h"
 #include "core/ProfiloInGruppi.h"
-#include "core/Trigonometria.h"
 #include "core/SommaRipetuta.h"
+#include "core/Trigonometria.h"
 
 namespace varenko {
 

@@ -3,10 +3,10 @@
 // plain double and its 64 bits, or lanes of doubles with their bits. Each
 // lane goes through the same IEEE operations in the same order as the scalar
 // form, so every form gives the same bits. Included by core/Trigonometria.cpp,
-// core/ProfiloInGruppi.cpp and core/QuattroCorsie.cpp (compiled for AVX2);
-// everything here has internal linkage, so the copy built for AVX2 never stands in for the
-// scalar one (and bits are moved with memcpy, not with a shared template such
-// as std::bit_cast, for the same reason).
+// core/ProfiloInGruppi.cpp and core/QuattroCorsie.cpp (compiled for AVX2).
+// Everything here has internal linkage, so the copy built for AVX2 never
+// stands in for the baseline one; bits are moved with memcpy rather than a
+// shared template such as std::bit_cast for the same reason.
 //
 // sin and cos of x in three steps:
 // 1. x = k pi/2 + r, |r| <= pi/4 (a little more where x 2/pi rounds), r as a
