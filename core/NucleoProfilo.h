@@ -4,7 +4,9 @@
 // vdixeidix that depend on the point (moduliInDueX), and the maxima. Included
 // by core/ProfiloInGruppi.cpp and core/QuattroCorsie.cpp (compiled for AVX2);
 // internal linkage, as core/NucleoTrigonometrico.h, and the lane type's sqrt
-// (radice) must be declared before this header.
+// (radice) must be declared before this header. Lanes are the compiler's
+// generic vectors, so this is for GCC and Clang; elsewhere the sampler takes
+// one point at a time (core/ProfiloInGruppi.cpp).
 
 #include <cstddef>
 #include <cstring>
@@ -16,6 +18,7 @@
 namespace varenko {
 namespace {
 
+#if defined(__GNUC__)
 // moduliInGruppo in lanes of D; SenoCoseno{}(b, s, c) takes sin and cos of a
 // lane vector. Two things keep the loop at the pace of sin and cos:
 // - the points of up to 256 samples are formed first, so that the chain of
@@ -104,6 +107,7 @@ template <class D, class SenoCoseno>
         if (Imax[k] >= gruppo.Imax) gruppo.Imax = Imax[k];
     }
 }
+#endif
 
 }  // namespace
 }  // namespace varenko
