@@ -17,6 +17,16 @@
 // memory back.
 // Every run prints the cores the program may use (taskset and a cgroup
 // quota lower it): "cores" in the context and in each row.
+//
+// Pavimento/N/T/F is the floor of the sampling, the time no sampler can beat:
+// sin and cos of every point and the writing of the two arrays, nothing else,
+// on T threads that each take one contiguous part. F is how sin and cos are
+// taken: 0 by glibc one at a time (sincos), 1 by the core one at a time, 2 by
+// the core's form the sampler uses (core/Trigonometria.h). Compare the
+// sampler with F = 2 on the same cores (taskset -c 0 with T = 1, taskset -c
+// 0-3 with T = 4). Azzeramento/N is the part of the sampling that is not in
+// the floor and not in the samples: zeroing the two arrays again before they
+// are sampled (one thread).
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +35,8 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <cmath>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -32,6 +44,7 @@
 
 #include "core/Linea.h"
 #include "core/Nuclei.h"
+#include "core/Trigonometria.h"
 
 namespace {
 
@@ -133,6 +146,58 @@ void CampionaLineaAnnullataMentreGliArraySonoFatti(benchmark::State& state) {
     state.counters["stop_ms"] = somma / static_cast<double>(state.iterations());
     state.counters["worst_stop_ms"] = peggiore;
     state.counters["cores"] = varenko::nucleiUtilizzabili();
+void Pavimento(benchmark::State& state) {
+    const auto N = state.range(0);
+    const auto thread = static_cast<std::size_t>(std::max<std::int64_t>(state.range(1), 1));
+    const auto forma = state.range(2);
+    const auto campioni = static_cast<std::size_t>(N) + 2;
+    std::vector<double> V(campioni), I(campioni);
+    const double passo = linea.l / static_cast<double>(N) * (3.141592654 * 2);
+    auto parte = [&](std::size_t da, std::size_t a) {
+        constexpr std::size_t gruppo = 64;
+        double b[gruppo], sn[gruppo], cs[gruppo];
+        for (std::size_t i = da; i < a; i += gruppo) {
+            const std::size_t n = std::min(gruppo, a - i);
+            for (std::size_t k = 0; k < n; ++k) b[k] = static_cast<double>(i + k) * passo;
+            if (forma == 0) {
+                for (std::size_t k = 0; k < n; ++k) {
+                    sn[k] = std::sin(b[k]);
+                    cs[k] = std::cos(b[k]);
+                }
+            } else if (forma == 1) {
+                for (std::size_t k = 0; k < n; ++k) varenko::senoCoseno(b[k], sn[k], cs[k]);
+            } else {
+                varenko::senoCosenoMolti(b, sn, cs, n);
+            }
+            std::memcpy(&V[i], cs, n * sizeof(double));
+            std::memcpy(&I[i], sn, n * sizeof(double));
+        }
+    };
+    for (auto _ : state) {
+        std::vector<std::jthread> altri;
+        const std::size_t fetta = (campioni + thread - 1) / thread;
+        for (std::size_t t = 1; t < thread; ++t)
+            altri.emplace_back(parte, std::min(campioni, t * fetta), std::min(campioni, (t + 1) * fetta));
+        parte(0, std::min(campioni, fetta));
+        altri.clear();
+        benchmark::DoNotOptimize(V.data());
+        benchmark::DoNotOptimize(I.data());
+        benchmark::ClobberMemory();
+    }
+    perCampione(state);
+}
+
+void Azzeramento(benchmark::State& state) {
+    const auto campioni = static_cast<std::size_t>(state.range(0)) + 2;
+    std::vector<double> V(campioni), I(campioni);
+    for (auto _ : state) {
+        V.assign(campioni, 0.0);
+        I.assign(campioni, 0.0);
+        benchmark::DoNotOptimize(V.data());
+        benchmark::DoNotOptimize(I.data());
+        benchmark::ClobberMemory();
+    }
+    perCampione(state);
 }
 
 BENCHMARK(CampionaLinea)
@@ -157,6 +222,10 @@ BENCHMARK(CampionaLineaAnnullataMentreGliArraySonoFatti)
     ->Arg(30000000)
     ->Arg(100000000)
     ->Iterations(5)
+BENCHMARK(Azzeramento)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Pavimento)
+    ->ArgsProduct({{1000000, 10000000}, {1, 2, 4, 8}, {0, 1, 2}})
+    ->ArgNames({"N", "thread", "forma"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -14,8 +14,10 @@
 
 #include "core/Nuclei.h"
 #include "core/ProfiloInDueX.h"
+#include "core/ProfiloInGruppi.h"
 #include "core/SommaRipetuta.h"
 #include "core/Squadra.h"
+#include "core/Trigonometria.h"
 
 namespace varenko {
 
@@ -28,7 +30,7 @@ void impedenzaIngresso(double ReZl, double ImZl, double Zo, double bl, double& R
     // Normalised load zL = r + js; t = tan(bl) is finite for any finite bl.
     const double r = quotient(ReZl, Zo);
     const double s = quotient(ImZl, Zo);
-    const double t = finite(std::tan(bl));
+    const double t = finite(tangente(bl));
     double zr, zi;
     rapportocomplessi(r, finite(s + t), finite(1 - finite(t * s)), finite(t * r), zr, zi);
     Rin = finite(Zo * zr);
@@ -42,8 +44,8 @@ void ondeAlCarico(double ReZl, double ImZl, double Zo, double bl, double Vinr, d
                   double& Fr, double& Fi, double& Rr, double& Ri) {
     double Gr, Gi;
     rapportocomplessi(finite(ReZl - Zo), ImZl, finite(ReZl + Zo), ImZl, Gr, Gi);
-    const double cbl = std::cos(bl);
-    const double sbl = std::sin(bl);
+    const double cbl = coseno(bl);
+    const double sbl = seno(bl);
     double ur, ui;
     prodottocomplessi(Gr, Gi, cbl, -sbl, ur, ui);
     rapportocomplessi(Vinr, Vini, finite(cbl + ur), finite(sbl + ui), Fr, Fi);
@@ -191,39 +193,27 @@ private:
     Massimi campionaDa(std::size_t& i, std::size_t fine, double x) const {
         constexpr double pi = PiProfilo;
         Massimi m{0, 0};
-        // Sample i at bX, with the checks of vdixeidix in its order: the
-        // point, |V|, |I|. As vdixeidix returns nothing when it faults, a
-        // fault leaves sample i and the later ones unwritten.
-        auto registra = [&](double bX, double Vx, double Ix) {
-            finite(bX);
-            finite(Vx);
-            finite(Ix);
-            V_[i] = Vx;
-            I_[i] = Ix;
-            if (Vx >= m.Vmax) m.Vmax = Vx;
-            if (Ix >= m.Imax) m.Imax = Ix;
-            ++i;
-        };
-        while (i + 1 < fine) {
-            const double b0 = x * (pi * 2);
-            x = x + s_;
-            const double b1 = x * (pi * 2);
-            x = x + s_;
-            // A non-finite b gives NaN here and is refused by registra.
-            const double c0 = std::cos(b0), s0 = std::sin(b0);
-            const double c1 = std::cos(b1), s1 = std::sin(b1);
-            DueDouble Vx, Ix;
-            moduliInDueX(onde_, DueDouble{c0, c1}, DueDouble{s0, s1}, Vx, Ix);
-            registra(b0, Vx[0], Ix[0]);
-            registra(b1, Vx[1], Ix[1]);
+        // Groups of points, their moduli written straight into the arrays
+        // with the group's maxima (core/ProfiloInGruppi.h). vdixeidix checks
+        // the point, |V| and |I|; a non-finite point gives non-finite moduli,
+        // so the first non-finite modulus is the first fault. As vdixeidix
+        // returns nothing when it faults, the faulting sample and the later
+        // ones of its group are set back to zero.
+        constexpr std::size_t campioniPerGruppo = 256;
+        GruppoDiPunti gruppo{x, 0, 0, true};
+        while (i < fine) {
+            const std::size_t n = std::min(campioniPerGruppo, fine - i);
+            moduliInGruppo(onde_, s_, pi * 2, V_ + i, I_ + i, n, gruppo);
+            if (!gruppo.finiti) {
+                const std::size_t a = i + n;
+                while (std::isfinite(V_[i]) && std::isfinite(I_[i])) ++i;
+                std::fill(V_ + i, V_ + a, 0.0);
+                std::fill(I_ + i, I_ + a, 0.0);
+                throw Fault(FaultKind::OutOfRange);
+            }
+            i += n;
         }
-        if (i < fine) {
-            const double b = x * (pi * 2);
-            const double c = std::cos(b), sn = std::sin(b);
-            DueDouble Vx, Ix;
-            moduliInDueX(onde_, DueDouble{c, c}, DueDouble{sn, sn}, Vx, Ix);
-            registra(b, Vx[0], Ix[0]);
-        }
+        m = Massimi{gruppo.Vmax, gruppo.Imax};
         return m;
     }
 
@@ -303,8 +293,8 @@ RisultatiPunto CalcoloPunto(const DatiLinea& linea, double x,
     ondeAlCarico(ReZl, ImZl, Zo, bl, Vinr, Vini, Fr, Fi, Rr, Ri);
 
     // 11.-12. V(x) = V+ e^{jbx} + V- e^{-jbx}.
-    const double cbx = std::cos(bx);
-    const double sbx = std::sin(bx);
+    const double cbx = coseno(bx);
+    const double sbx = seno(bx);
     double Ar, Ai, Br, Bi;
     prodottocomplessi(Fr, Fi, cbx, sbx, Ar, Ai);
     prodottocomplessi(Rr, Ri, cbx, -sbx, Br, Bi);
@@ -323,8 +313,8 @@ RisultatiPunto CalcoloPunto(const DatiLinea& linea, double x,
     rapportocomplessi(finite(Zo - ReZl), -ImZl, finite(ReZl + Zo), ImZl, Hr, Hi);
 
     // 15.-16. I+ = Iin/(e^{jbl} - Gamma e^{-jbl}).
-    const double cbl = std::cos(bl);
-    const double sbl = std::sin(bl);
+    const double cbl = coseno(bl);
+    const double sbl = seno(bl);
     double wr, wi;
     prodottocomplessi(Hr, Hi, cbl, -sbl, wr, wi);
     double Kr, Ki;
@@ -355,8 +345,8 @@ void vdixeidix(double ReZl, double ImZl, double ReZs, double ImZs, double Vs, do
     constexpr double pi = PiProfilo;
     const double bX = finite(X * (pi * 2));
     const OndeProfilo onde = ondeProfilo(ReZl, ImZl, ReZs, ImZs, Vs, l, Zo);
-    const double cbX = std::cos(bX);
-    const double sbX = std::sin(bX);
+    const double cbX = coseno(bX);
+    const double sbX = seno(bX);
     DueDouble V2, I2;
     moduliInDueX(onde, DueDouble{cbX, cbX}, DueDouble{sbX, sbX}, V2, I2);
     Vx = finite(V2[0]);

@@ -22,6 +22,7 @@ program_packages=(
 )
 test_packages=(
     libgtest-dev libgmock-dev           # GoogleTest
+    libmpfr-dev                         # MPFR: the reference the core's sin, cos and tan are tested against
     libbenchmark-dev                    # Google Benchmark
     appstream desktop-file-utils        # validators of the metainfo and the menu entry
     dpkg-dev file                       # the package test: cpack's dependency scan

@@ -19,7 +19,9 @@
 
 #include "core/DueDouble.h"
 #include "core/Linea.h"
+#include "core/Trigonometria.h"
 #include "core/ProfiloInDueX.h"
+#include "core/ProfiloInGruppi.h"
 #include "tests/core/core_fixture.h"
 
 namespace varenko {
@@ -27,6 +29,13 @@ namespace {
 
 void profiloInX(const DatiLinea& d, double x, double& Vx, double& Ix) {
     vdixeidix(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo, x, Vx, Ix);
+}
+
+// The index of the first element whose bits differ, or the size.
+std::size_t primoDiverso(const std::vector<double>& a, const std::vector<double>& b) {
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && bit(a[i]) == bit(b[i])) ++i;
+    return i;
 }
 
 enum class Vettori {
@@ -176,16 +185,17 @@ INSTANTIATE_TEST_SUITE_P(
 // than taken from the program.
 constexpr double piProfilo = 3.141592654;
 
-// The ten steps of vdixeidix one by one, through the public helpers, with sin
-// and cos called separately (through volatile pointers, so that the compiler
-// cannot pair them into one sincos). This is the reference the bits are held
-// against: the sampler and vdixeidix share their code, this does not.
+// The ten steps of vdixeidix one by one, through the public helpers, with the
+// core's sin and cos (core/Trigonometria.h) called separately, through
+// volatile pointers, so that the compiler cannot share them. This is the
+// reference the bits are held against: the sampler and vdixeidix share their
+// code, this does not.
 void passiUnoPerUno(const DatiLinea& d, double X, double& Vx, double& Ix) {
-    double (*volatile seno)(double) = [](double v) { return std::sin(v); };
-    double (*volatile coseno)(double) = [](double v) { return std::cos(v); };
+    double (*volatile seno)(double) = &varenko::seno;
+    double (*volatile coseno)(double) = &varenko::coseno;
     const double pi = piProfilo;
     const double bl = d.l * (pi * 2), bX = X * (pi * 2);
-    const double r = d.ReZl / d.Zo, s = d.ImZl / d.Zo, t = std::tan(bl);
+    const double r = d.ReZl / d.Zo, s = d.ImZl / d.Zo, t = tangente(bl);
     double zr, zi;
     rapportocomplessi(r, s + t, 1 - t * s, t * r, zr, zi);
     const double Rin = d.Zo * zr, Xin = d.Zo * zi;
@@ -256,8 +266,8 @@ TEST_P(IdentitaBit, LeDueFormeDelleCorsieDannoGliStessiBit) {
         const double x0 = x;
         const double x1 = x = x + s;
         x = x + s;
-        const double c0 = std::cos(x0 * pi2), s0 = std::sin(x0 * pi2);
-        const double c1 = std::cos(x1 * pi2), s1 = std::sin(x1 * pi2);
+        const double c0 = coseno(x0 * pi2), s0 = seno(x0 * pi2);
+        const double c1 = coseno(x1 * pi2), s1 = seno(x1 * pi2);
         DueDouble Vv, Iv;
         moduliInDueX(onde, DueDouble{c0, c1}, DueDouble{s0, s1}, Vv, Iv);
         DueDoubleScalare Vp, Ip;
@@ -276,6 +286,46 @@ TEST_P(IdentitaBit, LeDueFormeDelleCorsieDannoGliStessiBit) {
         }
     }
     EXPECT_EQ(diversi, 0u);
+}
+
+// The sampler's groups of points in every form the processor has (one,
+// two and four lanes): each modulus has the bits of vdixeidix at its point,
+// the points are the additions in order, and the maxima those of a pass in
+// order, for groups of every length (partial vectors of lanes included).
+TEST_P(IdentitaBit, OgniFormaDeiGruppiHaIBitDiVdixeidix) {
+    const Linee& k = GetParam();
+    const DatiLinea& d = k.dati;
+    const OndeProfilo onde = ondeProfilo(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo);
+    const double s = d.l / k.N;
+    const auto campioni = static_cast<std::size_t>(k.N) + 2;
+    std::vector<double> attesoV(campioni), attesoI(campioni), punti(campioni);
+    double x = 0;
+    for (std::size_t i = 0; i < campioni; ++i, x = x + s) {
+        punti[i] = x;
+        profiloInX(d, x, attesoV[i], attesoI[i]);
+    }
+    const double Vmax = *std::max_element(attesoV.begin(), attesoV.end());
+    const double Imax = *std::max_element(attesoI.begin(), attesoI.end());
+    for (FormaVettoriale forma :
+         {FormaVettoriale::Scalare, FormaVettoriale::DueCorsie, FormaVettoriale::QuattroCorsie}) {
+        if (!formaDisponibile(forma)) continue;
+        for (std::size_t lunghezza : {1u, 2u, 3u, 5u, 64u, 257u}) {
+            SCOPED_TRACE(testing::Message() << "form " << static_cast<int>(forma) << ", groups of " << lunghezza);
+            std::vector<double> V(campioni, -1), I(campioni, -1);
+            GruppoDiPunti gruppo{0, 0, 0, true};
+            for (std::size_t i = 0; i < campioni; i += lunghezza) {
+                const std::size_t n = std::min(lunghezza, campioni - i);
+                moduliInGruppo(forma, onde, s, piProfilo * 2, V.data() + i, I.data() + i, n, gruppo);
+                ASSERT_TRUE(gruppo.finiti) << i;
+                const double dopo = i + n < campioni ? punti[i + n] : punti[i + n - 1] + s;
+                ASSERT_EQ(bit(gruppo.x), bit(dopo)) << i;
+            }
+            EXPECT_EQ(primoDiverso(V, attesoV), campioni) << "first different |V|";
+            EXPECT_EQ(primoDiverso(I, attesoI), campioni) << "first different |I|";
+            EXPECT_EQ(bit(gruppo.Vmax), bit(Vmax));
+            EXPECT_EQ(bit(gruppo.Imax), bit(Imax));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -318,13 +368,6 @@ ProfiloInOrdine campionaInOrdine(const DatiLinea& d, double N) {
         if (v >= m.Imax) m.Imax = v;
     p.massimi = m;
     return p;
-}
-
-// The index of the first element whose bits differ, or the size.
-std::size_t primoDiverso(const std::vector<double>& a, const std::vector<double>& b) {
-    std::size_t i = 0;
-    while (i < a.size() && i < b.size() && bit(a[i]) == bit(b[i])) ++i;
-    return i;
 }
 
 // Zl = Zo/2 ten wavelengths from the generator: |V| peaks at 2 Vs/3 every
@@ -433,6 +476,41 @@ TEST(Parallelo, IGuastiBreviSonoBreviESiRipetono) {
     EXPECT_GT(primo, 100);   // the first peak, a quarter wave from the load: sample 250
     EXPECT_LT(dopo - primo, 50);
     EXPECT_LT(secondo, 1000);  // the next, half a wave on, in the same block of 1000
+}
+
+// A group with a modulus that is not finite says so in every form, whether
+// the modulus overflows (a voltage peak whose square is beyond the double
+// range) or the point does (b X beyond it, so sin and cos are NaN).
+TEST(Parallelo, OgniFormaVedeIModuliNonFiniti) {
+    for (const DatiLinea& d : {guastiBrevi, linea(50, 0, 50, 0, 100, 1.5e307, 50)}) {
+        const double N = d.l > 1e300 ? 1 : 10000;
+        const OndeProfilo onde = ondeProfilo(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo);
+        const double s = d.l / N;
+        const auto campioni = static_cast<std::size_t>(N) + 2;
+        std::vector<bool> guasto(campioni);
+        double x = 0;
+        for (std::size_t k = 0; k < campioni; ++k, x = x + s) {
+            double Vx, Ix;
+            guasto[k] = guastoDi([&] { profiloInX(d, x, Vx, Ix); }).has_value();
+        }
+        for (FormaVettoriale forma :
+             {FormaVettoriale::Scalare, FormaVettoriale::DueCorsie, FormaVettoriale::QuattroCorsie}) {
+            if (!formaDisponibile(forma)) continue;
+            std::vector<double> V(campioni), I(campioni);
+            GruppoDiPunti gruppo{0, 0, 0, true};
+            std::size_t nonFiniti = 0;
+            for (std::size_t i = 0; i < campioni; i += 7) {
+                const std::size_t n = std::min<std::size_t>(7, campioni - i);
+                const bool atteso = std::find(guasto.begin() + static_cast<std::ptrdiff_t>(i),
+                                              guasto.begin() + static_cast<std::ptrdiff_t>(i + n), true) ==
+                                    guasto.begin() + static_cast<std::ptrdiff_t>(i + n);
+                moduliInGruppo(forma, onde, s, piProfilo * 2, V.data() + i, I.data() + i, n, gruppo);
+                EXPECT_EQ(gruppo.finiti, atteso) << static_cast<int>(forma) << " " << i;
+                nonFiniti += !atteso;
+            }
+            EXPECT_GT(nonFiniti, 0u);
+        }
+    }
 }
 
 // A stop requested before the first block: the sampling ends as cancelled,

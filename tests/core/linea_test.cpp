@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Linea.h"
+#include "core/Trigonometria.h"
 #include "tests/core/core_fixture.h"
 
 namespace varenko {
@@ -200,15 +201,16 @@ INSTANTIATE_TEST_SUITE_P(
 constexpr double piPunto = 3.14159265358979;
 
 // The 22 steps of the point solution one by one, as the design writes them,
-// through the public helpers, with sin, cos and tan called separately
-// (through volatile pointers, so that the compiler cannot pair them). This is
+// through the public helpers, with the core's sin, cos and tan
+// (core/Trigonometria.h) called separately, through volatile pointers, so
+// that the compiler cannot share them. This is
 // the reference the bits are held against: it pins the divider form of the
 // input voltage (step 6), the current solved on its own from the generator
 // end (steps 13-20) and the value of pi, which tolerances cannot.
 RisultatiPunto passiPuntoUnoPerUno(const DatiLinea& d, double x) {
-    double (*volatile seno)(double) = [](double v) { return std::sin(v); };
-    double (*volatile coseno)(double) = [](double v) { return std::cos(v); };
-    double (*volatile tangente)(double) = [](double v) { return std::tan(v); };
+    double (*volatile seno)(double) = &varenko::seno;
+    double (*volatile coseno)(double) = &varenko::coseno;
+    double (*volatile tangente)(double) = &varenko::tangente;
     const double pi = piPunto;
     // 1.-4.
     const double bl = d.l * (pi * 2), bx = x * (pi * 2);
