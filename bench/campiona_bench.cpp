@@ -11,7 +11,7 @@
 // CampionaLineaAnnullataMentreGliArraySonoFatti/N: a stop requested from
 // another thread while fresh arrays of N are made and zeroed; stop_ms is the
 // time from the request to the end of the call, the arrays' memory given
-// back included. It is seen between pieces of 8 MiB, so it does not grow
+// back included. It is seen between pieces of 2 MiB, so it does not grow
 // with N. rss_kept_MB is the resident size after the cancel less before it
 // (Linux), which must stay within 50 MB: a cancelled sampling gives its
 // memory back.
@@ -24,9 +24,7 @@
 // taken: 0 by glibc one at a time (sincos), 1 by the core one at a time, 2 by
 // the core's form the sampler uses (core/Trigonometria.h). Compare the
 // sampler with F = 2 on the same cores (taskset -c 0 with T = 1, taskset -c
-// 0-3 with T = 4). Azzeramento/N is the part of the sampling that is not in
-// the floor and not in the samples: zeroing the two arrays again before they
-// are sampled (one thread).
+// 0-3 with T = 4).
 
 #include <benchmark/benchmark.h>
 
@@ -146,6 +144,8 @@ void CampionaLineaAnnullataMentreGliArraySonoFatti(benchmark::State& state) {
     state.counters["stop_ms"] = somma / static_cast<double>(state.iterations());
     state.counters["worst_stop_ms"] = peggiore;
     state.counters["cores"] = varenko::nucleiUtilizzabili();
+}
+
 void Pavimento(benchmark::State& state) {
     const auto N = state.range(0);
     const auto thread = static_cast<std::size_t>(std::max<std::int64_t>(state.range(1), 1));
@@ -187,19 +187,6 @@ void Pavimento(benchmark::State& state) {
     perCampione(state);
 }
 
-void Azzeramento(benchmark::State& state) {
-    const auto campioni = static_cast<std::size_t>(state.range(0)) + 2;
-    std::vector<double> V(campioni), I(campioni);
-    for (auto _ : state) {
-        V.assign(campioni, 0.0);
-        I.assign(campioni, 0.0);
-        benchmark::DoNotOptimize(V.data());
-        benchmark::DoNotOptimize(I.data());
-        benchmark::ClobberMemory();
-    }
-    perCampione(state);
-}
-
 BENCHMARK(CampionaLinea)
     ->Arg(1000)
     ->Arg(1000000)
@@ -222,7 +209,8 @@ BENCHMARK(CampionaLineaAnnullataMentreGliArraySonoFatti)
     ->Arg(30000000)
     ->Arg(100000000)
     ->Iterations(5)
-BENCHMARK(Azzeramento)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(Pavimento)
     ->ArgsProduct({{1000000, 10000000}, {1, 2, 4, 8}, {0, 1, 2}})
     ->ArgNames({"N", "thread", "forma"})
