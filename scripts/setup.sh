@@ -27,6 +27,7 @@ test_packages=(
     dpkg-dev file                       # the package test: cpack's dependency scan
     locales                             # a comma locale compiled for the texts tests
     qt6-base-private-dev                # the accessibility test turns Qt's platform accessibility on
+    xvfb openbox                        # the short suite on a real X server with a window manager
 )
 case "$what" in
     program) packages=("${program_packages[@]}"); build_options=(-DVARENKO_BUILD_TESTS=OFF -DVARENKO_BUILD_BENCHMARKS=OFF) ;;

@@ -6,6 +6,8 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
 
 #include <array>
 #include <string>
@@ -83,9 +85,27 @@ void Form2::fill(QSize area) {
 }
 
 bool Form2::awaitingMaximisedSize() const {
-    // While the window manager maximises the window its size is still the one
-    // it will be restored to: the maximised one follows.
-    return isMaximized() && size() == normalGeometry().size();
+    // Shown maximised, the window keeps the size it will be restored to until
+    // the window manager gives it the maximised one, which comes before the
+    // window is first exposed: till then it keeps the layout made for that
+    // size, so the curves are not drawn twice. Once exposed, what it shows is
+    // laid out for the size it has, whatever the window manager did.
+    const QWindow* window = windowHandle();
+    return isMaximized() && !(window && window->isExposed()) && size() == normalGeometry().size();
+}
+
+void Form2::refill() {
+    if (!awaitingMaximisedSize()) fill(size());
+}
+
+void Form2::watchScreen() {
+    delete screenWatch_;
+    screenWatch_ = new QObject(this);
+    QScreen* on = screen();
+    connect(on, &QScreen::geometryChanged, screenWatch_, [this] { refill(); });
+    connect(on, &QScreen::availableGeometryChanged, screenWatch_, [this] { refill(); });
+    connect(on, &QScreen::logicalDotsPerInchChanged, screenWatch_, [this] { refill(); });
+    connect(on, &QScreen::physicalDotsPerInchChanged, screenWatch_, [this] { refill(); });
 }
 
 PictureArea* Form2::pictureForPlot(QMargins frame) {
@@ -97,8 +117,40 @@ PictureArea* Form2::pictureForPlot(QMargins frame) {
 }
 
 void Form2::resizeEvent(QResizeEvent* event) {
+    // Not the event's size: under some window managers a resize reported
+    // late carries a size the window no longer has.
     QWidget::resizeEvent(event);
-    if (!awaitingMaximisedSize()) fill(event->size());
+    refill();
+}
+
+void Form2::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!screenWatch_) {
+        windowHandle()->installEventFilter(this);
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] {
+            watchScreen();
+            refill();
+        });
+        watchScreen();
+    }
+    refill();
+}
+
+void Form2::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) refill();
+}
+
+bool Form2::event(QEvent* event) {
+    // Before the widgets are painted, and with them the picture.
+    if (event->type() == QEvent::UpdateRequest) refill();
+    return QWidget::event(event);
+}
+
+bool Form2::eventFilter(QObject* watched, QEvent* event) {
+    // An expose paints the window at once, with no update request first.
+    if (watched == windowHandle() && event->type() == QEvent::Expose) refill();
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form2::showEnlarged() {
