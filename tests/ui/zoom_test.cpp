@@ -185,14 +185,17 @@ TEST_F(ZoomTest, EnlargedViewFillsTheFullHdScreen) {
     EXPECT_EQ(shown.pixel(48, 538), Grey);
     EXPECT_EQ(shown.pixel(1916 - 48, 538), Grey);
     // The picture is drawn at the zoom, not scaled: the voltage of the matched
-    // line on its level, one line of round(zoom) pixels.
+    // line on its level, on the rows of its design pixel and on no other:
+    // design row 12 (180 twips) covers the rows from ceil(12 z - 1/2) =
+    // ceil(20.03) = 21 to one before ceil(13 z - 1/2) = ceil(21.74) = 22.
     const QImage picture = view->picture()->picture();
     EXPECT_EQ(picture.width(), zoomedPx(12135, zoom) - 2 * PictureArea::borderPx);
     const int row = bandStart(180, zoom);
+    ASSERT_EQ(row, 21);
+    ASSERT_EQ(bandEnd(180, zoom), 22);
     EXPECT_EQ(picture.pixel(picture.width() / 2, row), black);
-    EXPECT_EQ(picture.pixel(picture.width() / 2, row + 1), black);
     EXPECT_NE(picture.pixel(picture.width() / 2, row - 1), black);
-    EXPECT_NE(picture.pixel(picture.width() / 2, row + 2), black);
+    EXPECT_NE(picture.pixel(picture.width() / 2, row + 1), black);
 }
 
 TEST_F(ZoomTest, EnlargedViewOpensOnTheScreenOfTheMainWindowAndFillsIt) {

@@ -39,6 +39,15 @@ void setGroupVisible(const Controls& controls, const std::array<const char*, N>&
 
 std::string textOf(const QLabel* label) { return label->text().toStdString(); }
 
+// A reading that rounds to zero is zero, without a sign: the pixel next to
+// the axis of a short line, or under the baseline of a small maximum, reads
+// "0.000", as the axis does, not "-0.000".
+std::string unsignedZero(std::string reading) {
+    if (reading.starts_with('-') && reading.find_first_of("123456789") == std::string::npos)
+        reading.erase(0, 1);
+    return reading;
+}
+
 }  // namespace
 
 Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -197,8 +206,8 @@ void Form2::readOut(double X, double Y, const QString& maximumLabel, double heig
         const double position = (X - g.left) * l / g.axisSpan;
         const double maximum = LeggiEtichetta(textOf(controls_.label(maximumLabel)), separator);
         const double value = (g.baseline - Y) * maximum / height;
-        const std::string positionText = TestoFormato(position, FormatoCursore, separator);
-        const std::string valueText = TestoFormato(value, FormatoCursore, separator);
+        const std::string positionText = unsignedZero(TestoFormato(position, FormatoCursore, separator));
+        const std::string valueText = unsignedZero(TestoFormato(value, FormatoCursore, separator));
         showText(positionBox, toQString(positionText));
         showText(valueBox, toQString(valueText));
     } catch (const Fault&) {
