@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "form1_fixture.h"
+#include "ui/Form1/Form1Layout.h"
 #include "ui/Form2/Form2.h"
 #include "ui/Form2/Form2Layout.h"
 #include "ui/Layout.h"
@@ -105,8 +106,33 @@ TEST_F(DesktopTest, EnlargedViewFillsWhenRestoredAndMaximisedAgain) {
     view->showMaximized();
     shownView();
     QTest::qWait(300);
-    expectMaximised(view);
+    EXPECT_TRUE(view->isMaximized());
     expectFills(view);
+}
+
+// The main window maximised by the window manager fills its screen at the
+// largest proportional zoom; restored, it is at the zoom that fits it again.
+TEST_F(DesktopTest, MainWindowMaximisedFillsAndRestoredFitsAgain) {
+    const double fitted = form->zoom();
+    const QSize fittedSize = form->size();
+    form->showMaximized();
+    const QRect available = form->screen()->availableGeometry();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().width() >= available.width(); }, 5000));
+    QTest::qWait(500);
+    const QSize design(form1Geometry.window.w, form1Geometry.window.h);
+    const Placement fit = fillArea(form->size(), design);
+    EXPECT_DOUBLE_EQ(form->zoom(), fit.zoom) << form->width() << "x" << form->height();
+    EXPECT_GT(form->zoom(), fitted);
+    for (const QWidget* w : form->findChildren<QWidget*>()) {
+        if (w->parentWidget() != form.get() || !w->isVisibleTo(form.get())) continue;
+        EXPECT_TRUE(form->rect().contains(w->geometry())) << w->objectName().toStdString();
+    }
+
+    form->showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->size() == fittedSize; }, 5000));
+    QTest::qWait(300);
+    EXPECT_DOUBLE_EQ(form->zoom(), fitted);
+    EXPECT_TRUE(available.contains(form->frameGeometry()));
 }
 
 }  // namespace

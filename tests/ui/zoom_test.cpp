@@ -154,6 +154,69 @@ TEST_F(ZoomTest, BackOnTheDeskTheMainWindowIsAsDesignedAgain) {
     EXPECT_EQ(form->pos(), QPoint(15, 97));
 }
 
+// The design of the main window in a client area of a size: the largest
+// zoom that keeps its proportions, the margin left over shared equally.
+void expectMainDesignFills(Form1& form, double zoom) {
+    EXPECT_DOUBLE_EQ(form.zoom(), zoom);
+    const int w = zoomedPx(form1Geometry.window.w, zoom), h = zoomedPx(form1Geometry.window.h, zoom);
+    const QPoint origin((form.width() - w) / 2, (form.height() - h) / 2);
+    const Row& esci = rowNamed(form1Layout(), "Command5");
+    EXPECT_EQ(form.controls().widget(QStringLiteral("Command5"))->geometry(),
+              QRect(origin.x() + zoomedPx(esci.x, zoom), origin.y() + zoomedPx(esci.y, zoom),
+                    zoomedPx(esci.w, zoom), zoomedPx(esci.h, zoom)));
+    expectEveryControlInside(&form);
+}
+
+// Maximised on 1920 x 1080 (1916 x 1076 inside the offscreen frame), the main
+// window is filled to its height, 1076 for 622 designed; restored, it is as
+// designed again.
+TEST_F(ZoomTest, MainWindowMaximisedFillsItsScreenAndRestoredIsAsDesigned) {
+    form->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->isMaximized());
+    ASSERT_EQ(form->size(), QSize(1916, 1076));
+    expectMainDesignFills(*form, 1076.0 / 622);
+    EXPECT_EQ(form->picture()->zoom(), form->zoom());
+
+    form->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(form->zoom(), 1.0);
+    EXPECT_EQ(form->size(), QSize(982, 622));
+    EXPECT_EQ(form->pos(), QPoint(15, 97));
+}
+
+// Resized by the user, wider than the design's proportions: filled to the
+// height, centred across. On the small screen, restored, it is back at the
+// zoom that fits it.
+TEST_F(ZoomTest, MainWindowResizedKeepsTheDesignsProportions) {
+    form->resize(1200, 700);
+    QCoreApplication::processEvents();
+    expectMainDesignFills(*form, 700.0 / 622);
+    // Taller than wide: filled to the width, 900 for 982 designed.
+    form->resize(900, 800);
+    QCoreApplication::processEvents();
+    expectMainDesignFills(*form, 900.0 / 982);
+
+    showOn(small);
+    const double fitted = form->zoom();
+    EXPECT_DOUBLE_EQ(fitted, 536.0 / 622);
+    form->showMaximized();
+    QCoreApplication::processEvents();
+    form->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(form->zoom(), fitted);
+    EXPECT_TRUE(small->availableGeometry().contains(form->frameGeometry()));
+}
+
+// The commands still answer with the window grown.
+TEST_F(ZoomTest, PointCalculationInTheMaximisedMainWindow) {
+    form->showMaximized();
+    QCoreApplication::processEvents();
+    click("Option1");
+    click("Command1");
+    EXPECT_EQ(text("Label15"), QStringLiteral("50.00E+00"));
+}
+
 TEST_F(ZoomTest, PointCalculationAtAZoomShowsTheSameTexts) {
     showOn(small);
     click("Option1");
