@@ -66,6 +66,19 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"NoFrameFitsExactly", {0, 0, 997, 719}, {0, 0, 997, 719}, QMargins(), 1, {15, 97}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Where a window may lie: what the screen reports, unless it reports the
+// whole screen on a platform that reports no panels (Wayland): then 48
+// pixels less in height, for a panel it does not report, at most a quarter.
+TEST(UsableGeometry, KeepsAMarginForAPanelOnlyWhereNoneIsReported) {
+    const QRect fullHd(0, 0, 1920, 1080), scaled(0, 0, 960, 540);
+    EXPECT_EQ(usableGeometry(fullHd, QRect(0, 0, 1920, 1040), true), QRect(0, 0, 1920, 1040));
+    EXPECT_EQ(usableGeometry(fullHd, fullHd, true), fullHd);  // X11: no panel at all
+    EXPECT_EQ(usableGeometry(fullHd, QRect(0, 32, 1920, 1048), false), QRect(0, 32, 1920, 1048));
+    EXPECT_EQ(usableGeometry(scaled, scaled, false), QRect(0, 0, 960, 492));
+    EXPECT_EQ(usableGeometry(QRect(960, 0, 960, 540), QRect(960, 0, 960, 540), false), QRect(960, 0, 960, 492));
+    EXPECT_EQ(usableGeometry(QRect(0, 0, 320, 160), QRect(0, 0, 320, 160), false), QRect(0, 0, 320, 120));
+}
+
 struct FillCase {
     const char* name;
     QSize area;

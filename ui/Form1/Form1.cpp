@@ -196,8 +196,7 @@ QMargins Form1::frame() const {
 void Form1::fitScreen() {
     QScreen* on = screen();
     fittedFrame_ = frame();
-    const Placement p = placeOnScreen(on->geometry(), on->availableGeometry(), fittedFrame_,
-                                      form1Geometry.window);
+    const Placement p = placeOnScreen(on->geometry(), usableGeometry(on), fittedFrame_, form1Geometry.window);
     // Maximised, or full screen, the window manager gives the size; the
     // fitted one is where the window returns when restored.
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
@@ -222,6 +221,7 @@ void Form1::watchScreen() {
 void Form1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!screenWatch_) {
+        windowHandle()->installEventFilter(this);
         connect(windowHandle(), &QWindow::screenChanged, this, [this] {
             watchScreen();
             fitScreen();
@@ -236,6 +236,15 @@ void Form1::moveEvent(QMoveEvent* event) {
     // The frame is known only once the window manager has put it around the
     // window: with it, the window may no longer fit where it is.
     if (isVisible() && frame() != fittedFrame_) fitScreen();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    // Where the toolkit draws the frame itself (Wayland), it is known once
+    // the window is first exposed, and no move follows.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && isVisible() &&
+        frame() != fittedFrame_)
+        fitScreen();
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::setupTabOrder() {

@@ -78,8 +78,7 @@ void Form2::placeOn(QScreen* on, QMargins frame) {
     // so that a frame hides none of the controls; on a screen too small for
     // it, it is moved and shrunk by the main window's rule until it lies
     // inside, and the design fills it at that smaller zoom.
-    const Placement p =
-        placeOnScreen(on->geometry(), on->availableGeometry(), frame, form2Geometry.window);
+    const Placement p = placeOnScreen(on->geometry(), usableGeometry(on), frame, form2Geometry.window);
     resize(zoomedPx(form2Geometry.window.w, p.zoom), zoomedPx(form2Geometry.window.h, p.zoom));
     move(p.topLeft);
 }
