@@ -19,6 +19,26 @@ namespace varenko::ui {
 
 namespace {
 
+// The device pixels of each design pixel along one axis of the image, i from
+// -2 (the margin designOf() clamps to) to beyond the image: first(i) to
+// end(i) - 1 of DesignPixels (ui/Twips.h), looked up rather than computed,
+// since a plot asks for them at every point.
+class Axis {
+public:
+    Axis(double m, double hi) : first_(static_cast<std::size_t>(std::floor(hi)) + 5) {
+        const DesignPixels grid{m};
+        for (std::size_t i = 0; i < first_.size(); ++i) first_[i] = grid.first(static_cast<int>(i) - 2);
+    }
+    int first(int i) const { return first_[static_cast<std::size_t>(i + 2)]; }
+    int end(int i) const {
+        const int from = first(i), next = first(i + 1);
+        return next > from ? next : from + 1;
+    }
+
+private:
+    std::vector<int> first_;
+};
+
 // The image being drawn into, as the rasteriser sees it.
 struct Raster {
     std::uint32_t* bits;
@@ -28,6 +48,7 @@ struct Raster {
     double scale;      // m: device pixels per logical pixel at zoom 1
     bool unit;         // m <= 1: every design pixel's band is one device pixel
     double uxHi, uyHi;  // design coordinates beyond the image's right and bottom edges
+    Axis cols, rows;    // the device pixels of the design's columns and rows
 };
 
 // v limited to [lo, hi]; a NaN goes to lo, so that what follows never
@@ -42,17 +63,6 @@ inline double clampTo(double v, double lo, double hi) {
 inline int floorSmall(double v) {
     const int t = static_cast<int>(v);
     return t - (static_cast<double>(t) > v ? 1 : 0);
-}
-
-// The device pixels of design pixel i along an axis, first(i) to end(i) - 1
-// of DesignPixels (ui/Twips.h), to the same bits, without a library call:
-// ceil(v) is -floor(-v).
-inline int firstOf(const Raster& r, int i) {
-    return -floorSmall(0.5 - static_cast<double>(twipsPerPixel * i) * r.scale / twipsPerPixel);
-}
-inline int endOf(const Raster& r, int i) {
-    const int from = firstOf(r, i), next = firstOf(r, i + 1);
-    return next > from ? next : from + 1;
 }
 
 // The design pixel holding u, a design coordinate (twips / 15), clamped
@@ -128,18 +138,27 @@ void prepare(const Raster& r, Chunk& c, std::size_t from, const float* xy, std::
     double* __restrict uxs = c.ux + from;
     double* __restrict uys = c.uy + from;
     const float* __restrict in = xy;
+    const bool whole = scale == 1.0;  // design pixels are device pixels
     for (std::size_t j = 0; j < n; ++j) {
         // x * m / 15, divided last, so that whole pixels in twips (120 =
         // 8 pixels) land exactly on pixel edges.
         xs[j] = static_cast<double>(in[2 * j]) * scale / twipsPerPixel;
         ys[j] = static_cast<double>(in[2 * j + 1]) * scale / twipsPerPixel;
-        uxs[j] = static_cast<double>(in[2 * j]) / twipsPerPixel;
-        uys[j] = static_cast<double>(in[2 * j + 1]) / twipsPerPixel;
+    }
+    if (whole) {
+        std::copy_n(xs, n, uxs);  // x * 1 / 15 is x / 15
+        std::copy_n(ys, n, uys);
+    } else {
+        for (std::size_t j = 0; j < n; ++j) {
+            uxs[j] = static_cast<double>(in[2 * j]) / twipsPerPixel;
+            uys[j] = static_cast<double>(in[2 * j + 1]) / twipsPerPixel;
+        }
     }
     const Margins m(r);
     const int w = r.w, h = r.h;
     const int stride = static_cast<int>(r.stride);  // an image of 2^31 pixels is out of the question
     constexpr int none = std::numeric_limits<int>::min(), all = std::numeric_limits<int>::max();
+    int rowOf[chunkPoints + 1];  // the design row of each point
     for (std::size_t i = from; i < from + n; ++i) {
         const double x = c.x[i], y = c.y[i];
         const double tx = clampTo(x + x, m.lo, m.xHi), ty = clampTo(y + y, m.lo, m.yHi);
@@ -147,22 +166,28 @@ void prepare(const Raster& r, Chunk& c, std::size_t from, const float* xy, std::
         const int fx = (qx - 1) >> 1, fy = (qy - 1) >> 1;
         const int cx = fx + 1 - ((tx == qx ? 1 : 0) & qx & 1);
         const int cy = fy + 1 - ((ty == qy ? 1 : 0) & qy & 1);
-        const int jx = designOf(c.ux[i], r.uxHi), jy = designOf(c.uy[i], r.uyHi);
-        const int bx = firstOf(r, jx), by = firstOf(r, jy);
         // An infinity or a NaN makes both ranges of its segments hold a
         // centre, which sends them to longSegment(), and that draws nothing.
         const int finite = (x - x) + (y - y) == 0.0 ? 1 : 0;
-        const int inside = (static_cast<unsigned>(bx) < static_cast<unsigned>(w) ? 1 : 0) &
-                           (static_cast<unsigned>(by) < static_cast<unsigned>(h) ? 1 : 0) & finite;
         c.xFloor[i] = finite ? fx : all;
         c.yFloor[i] = finite ? fy : all;
         c.xCeil[i] = finite ? cx : none;
         c.yCeil[i] = finite ? cy : none;
+        c.col[i] = designOf(c.ux[i], r.uxHi);
+        rowOf[i] = designOf(c.uy[i], r.uyHi);
+    }
+    // The blocks of the points' design pixels: the pixel itself at m = 1,
+    // else from the tables.
+    for (std::size_t i = from; i < from + n; ++i) {
+        const int jx = c.col[i], jy = rowOf[i];
+        const int bx = whole ? jx : r.cols.first(jx), by = whole ? jy : r.rows.first(jy);
         c.bx[i] = bx;
         c.by[i] = by;
-        c.ex[i] = endOf(r, jx);
-        c.ey[i] = endOf(r, jy);
-        c.col[i] = jx;
+        c.ex[i] = whole ? jx + 1 : r.cols.end(jx);
+        c.ey[i] = whole ? jy + 1 : r.rows.end(jy);
+        const int inside = (static_cast<unsigned>(bx) < static_cast<unsigned>(w) ? 1 : 0) &
+                           (static_cast<unsigned>(by) < static_cast<unsigned>(h) ? 1 : 0) &
+                           (c.xFloor[i] != all ? 1 : 0);
         c.pixel[i] = inside ? by * stride + bx : -1;
     }
     // The segments ending at these points: their major axis, and the
@@ -222,8 +247,8 @@ bool longSegment(const Raster& r, const Chunk& ch, std::size_t a, std::size_t b,
         for (int c = std::max(lo, 0); c <= last; ++c) {
             if (!pattern.on(r, c, first)) continue;
             const int j = bandInColumn(r, ux, uy, slope, c);
-            const int end = std::min(endOf(r, j), r.h);
-            for (int yy = std::max(firstOf(r, j), 0); yy < end; ++yy) r.bits[yy * r.stride + c] = colour;
+            const int end = std::min(r.rows.end(j), r.h);
+            for (int yy = std::max(r.rows.first(j), 0); yy < end; ++yy) r.bits[yy * r.stride + c] = colour;
         }
     } else {
         const int first = dy >= 0.0 ? lo : hi;
@@ -232,9 +257,9 @@ bool longSegment(const Raster& r, const Chunk& ch, std::size_t a, std::size_t b,
         for (int row = std::max(lo, 0); row <= last; ++row) {
             if (!pattern.on(r, row, first)) continue;
             const int j = bandInRow(r, ux, uy, slope, row);
-            const int end = std::min(endOf(r, j), r.w);
+            const int end = std::min(r.cols.end(j), r.w);
             std::uint32_t* line = r.bits + row * r.stride;
-            for (int xx = std::max(firstOf(r, j), 0); xx < end; ++xx) line[xx] = colour;
+            for (int xx = std::max(r.cols.first(j), 0); xx < end; ++xx) line[xx] = colour;
         }
     }
     return true;
@@ -413,7 +438,7 @@ void gatherLong(const Raster& r, const Chunk& ch, std::size_t b, Columns& column
         const int last = std::min(ch.hi[b], r.w - 1);
         for (int c = std::max(ch.lo[b], 0); c <= last; ++c) {
             const int j = bandInColumn(r, ax, ay, slope, c);
-            columns.mark(r, c, c, firstOf(r, j), endOf(r, j) - 1);
+            columns.mark(r, c, c, r.rows.first(j), r.rows.end(j) - 1);
         }
         return;
     }
@@ -422,7 +447,7 @@ void gatherLong(const Raster& r, const Chunk& ch, std::size_t b, Columns& column
     if (from > last) return;
     const double slope = dx / dy;
     const auto band = [&](int row) { return bandInRow(r, ax, ay, slope, row); };
-    const auto markBand = [&](int j, int r0, int r1) { columns.mark(r, firstOf(r, j), endOf(r, j) - 1, r0, r1); };
+    const auto markBand = [&](int j, int r0, int r1) { columns.mark(r, r.cols.first(j), r.cols.end(j) - 1, r0, r1); };
     if (last - from < 32) {  // a few rows: one by one, which is quicker than halving
         int start = from, at = band(from);
         for (int row = from + 1; row <= last; ++row) {
@@ -605,8 +630,9 @@ std::size_t drawOnThreads(const Raster& r, const PointSource& source, std::size_
 
 // k, round(m), is at most one less than the widest band, ceil(m) pixels.
 Raster rasterOf(const PixelBuffer& target, int k, double scale) {
+    const double uxHi = target.width / scale + 2.0, uyHi = target.height / scale + 2.0;
     return {target.bits, target.stride, target.width, target.height, k + 1, scale, scale <= 1.0,
-            target.width / scale + 2.0, target.height / scale + 2.0};
+            uxHi, uyHi, Axis(scale, uxHi), Axis(scale, uyHi)};
 }
 
 // The processor's cores, asked once: the question costs microseconds.
