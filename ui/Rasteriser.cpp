@@ -158,6 +158,7 @@ void prepare(const Raster& r, Chunk& c, std::size_t from, const float* xy, std::
     const int w = r.w, h = r.h;
     const int stride = static_cast<int>(r.stride);  // an image of 2^31 pixels is out of the question
     constexpr int none = std::numeric_limits<int>::min(), all = std::numeric_limits<int>::max();
+    const double uxHi = r.uxHi, uyHi = r.uyHi;
     int rowOf[chunkPoints + 1];  // the design row of each point
     for (std::size_t i = from; i < from + n; ++i) {
         const double x = c.x[i], y = c.y[i];
@@ -173,18 +174,30 @@ void prepare(const Raster& r, Chunk& c, std::size_t from, const float* xy, std::
         c.yFloor[i] = finite ? fy : all;
         c.xCeil[i] = finite ? cx : none;
         c.yCeil[i] = finite ? cy : none;
-        c.col[i] = designOf(c.ux[i], r.uxHi);
-        rowOf[i] = designOf(c.uy[i], r.uyHi);
+    }
+    for (std::size_t i = from; i < from + n; ++i) {
+        c.col[i] = designOf(c.ux[i], uxHi);
+        rowOf[i] = designOf(c.uy[i], uyHi);
     }
     // The blocks of the points' design pixels: the pixel itself at m = 1,
     // else from the tables.
+    if (whole) {
+        for (std::size_t i = from; i < from + n; ++i) {
+            c.bx[i] = c.col[i];
+            c.by[i] = rowOf[i];
+            c.ex[i] = c.col[i] + 1;
+            c.ey[i] = rowOf[i] + 1;
+        }
+    } else {
+        for (std::size_t i = from; i < from + n; ++i) {
+            c.bx[i] = r.cols.first(c.col[i]);
+            c.by[i] = r.rows.first(rowOf[i]);
+            c.ex[i] = r.cols.end(c.col[i]);
+            c.ey[i] = r.rows.end(rowOf[i]);
+        }
+    }
     for (std::size_t i = from; i < from + n; ++i) {
-        const int jx = c.col[i], jy = rowOf[i];
-        const int bx = whole ? jx : r.cols.first(jx), by = whole ? jy : r.rows.first(jy);
-        c.bx[i] = bx;
-        c.by[i] = by;
-        c.ex[i] = whole ? jx + 1 : r.cols.end(jx);
-        c.ey[i] = whole ? jy + 1 : r.rows.end(jy);
+        const int bx = c.bx[i], by = c.by[i];
         const int inside = (static_cast<unsigned>(bx) < static_cast<unsigned>(w) ? 1 : 0) &
                            (static_cast<unsigned>(by) < static_cast<unsigned>(h) ? 1 : 0) &
                            (c.xFloor[i] != all ? 1 : 0);
