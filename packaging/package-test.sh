@@ -39,6 +39,11 @@ for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation
     [[ ", $depends," == *", $p "* || ", $depends," == *", $p,"* ]] || fail "Depends does not name $p"
 done
 
+# On a Wayland desktop, Qt's Wayland platform.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "Recommends: $recommends"
+[[ ", $recommends," == *", qt6-wayland,"* ]] || fail "Recommends does not name qt6-wayland"
+
 # The program: an executable that finds Qt where the system keeps it.
 dpkg-deb -x "$deb" "$work/root"
 program=$work/root/usr/bin/varenko

@@ -30,6 +30,7 @@ test_packages=(
     qt6-base-private-dev                # the accessibility test turns Qt's platform accessibility on
     xvfb dbus-daemon                    # the screen reader test: an X server and a D-Bus session
     at-spi2-core python3-pyatspi        # its accessibility bus, read as a screen reader reads it
+    openbox                             # the short suite on a real X server with a window manager
 )
 case "$what" in
     program) packages=("${program_packages[@]}"); build_options=(-DVARENKO_BUILD_TESTS=OFF -DVARENKO_BUILD_BENCHMARKS=OFF) ;;

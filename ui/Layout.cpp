@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -383,6 +385,16 @@ Placement placeOnScreen(QRect screen, QRect available, QMargins frame, const Pla
     const QPoint designed = screen.topLeft() + QPoint(px(design.x), px(design.y));
     return {zoom, QPoint(clampInto(designed.x(), outerW, available.left(), available.width()),
                          clampInto(designed.y(), outerH, available.top(), available.height()))};
+}
+
+QRect usableGeometry(QRect screen, QRect available, bool panelsReported) {
+    if (panelsReported || available != screen) return available;
+    return available.adjusted(0, 0, 0, -std::min(unreportedPanelPx, available.height() / 4));
+}
+
+QRect usableGeometry(const QScreen* screen) {
+    return usableGeometry(screen->geometry(), screen->availableGeometry(),
+                          !QGuiApplication::platformName().startsWith(QLatin1String("wayland")));
 }
 
 Placement fillArea(QSize area, QSize designTwips) {

@@ -21,6 +21,7 @@ class QAbstractButton;
 class QFontMetrics;
 class QLabel;
 class QLineEdit;
+class QScreen;
 
 namespace varenko::ui {
 
@@ -151,6 +152,20 @@ struct Placement {
 // just enough to lie inside; where it cannot fit at all the zoom is the
 // largest at which it does, and it lies inside.
 Placement placeOnScreen(QRect screen, QRect available, QMargins frame, const Place& design);
+
+// The part of a screen where a window may lie, in its logical pixels: what
+// the screen reports as available to windows, less a margin for a panel where
+// the screen reports none although the desktop may show one. Wayland
+// compositors report the whole screen, then put their panels on it and the
+// windows beside them (weston's and GNOME's top bar is 32 pixels, KDE's
+// bottom panel 44): the margin keeps a window that fits it whole on the
+// screen, wherever the compositor places it along the panel.
+QRect usableGeometry(const QScreen* screen);
+inline constexpr int unreportedPanelPx = 48;
+// The same from the screen's whole and available geometry, and whether the
+// platform reports its panels (not on Wayland). The margin is at most a
+// quarter of the screen's height.
+QRect usableGeometry(QRect screen, QRect available, bool panelsReported);
 
 // The design filling an area (logical pixels): the largest zoom that keeps its
 // proportions, and where its top-left corner goes so that the margin left over

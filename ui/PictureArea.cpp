@@ -329,10 +329,20 @@ void PictureArea::paintEvent(QPaintEvent*) {
 }
 
 void PictureArea::mouseMoveEvent(QMouseEvent* event) {
+    // The twips of the design pixel that covers the device pixel under the
+    // cursor, by the mapping the drawing uses: whatever the zoom, a reading
+    // is one of the design's, and on a line it is the line's. Where design
+    // pixels share a device pixel (below one device pixel each), the one
+    // under the cursor's exact position.
     const QPointF at = event->position();
-    // Design twips, whatever the zoom: the readout reads the design.
-    emit mouseMoved((at.x() - borderPx) * twipsPerPixel / zoom_,
-                    (at.y() - borderPx) * twipsPerPixel / zoom_);
+    const double ratio = devicePixelRatioF();
+    const DesignPixels grid{zoom_ * ratio};
+    const auto designPixel = [&](double logical) {
+        const double device = (logical - borderPx) * ratio;
+        return grid.m < 1 ? static_cast<int>(std::floor(device / grid.m))
+                          : grid.of(static_cast<int>(std::floor(device)));
+    };
+    emit mouseMoved(twipsPerPixel * designPixel(at.x()), twipsPerPixel * designPixel(at.y()));
 }
 
 }  // namespace varenko::ui

@@ -5,9 +5,10 @@
 // kept through repaints until clear() removes them (the decoration stays).
 // It keeps an image at the screen's resolution and has ui/Rasteriser draw
 // into it (the rule is written there), so the picture is the same on every
-// platform and large plots stay fast. The design may be shown zoomed: a twip
-// is then zoom / 15 logical pixels, for the decoration and the curves alike,
-// and the mouse still reports design twips.
+// platform and large plots stay fast. The design may be shown zoomed: each
+// pixel of the design then covers the device pixels DesignPixels (ui/Twips.h)
+// gives it, for the decoration and the curves alike, and the mouse reports
+// the twips of the design pixel under it.
 // It also keeps the points of every polyline drawn since clear(), in order,
 // so that a change of zoom or screen ratio draws them afresh: the picture is
 // then the one drawing at the new zoom gives. The points it keeps are
@@ -138,7 +139,8 @@ public:
     }
 
 signals:
-    // The cursor moved over the drawing area; position in design twips.
+    // The cursor moved over the drawing area; position in design twips, a
+    // whole design pixel (a multiple of 15).
     void mouseMoved(double xTwips, double yTwips);
 
 protected:

@@ -18,13 +18,36 @@ namespace varenko::ui {
 
 namespace {
 
+// The device pixels of each design pixel along one axis of the image, i from
+// -2 (the margin designOf() clamps to) to beyond the image: first(i) to
+// end(i) - 1 of DesignPixels (ui/Twips.h), looked up rather than computed,
+// since a plot asks for them at every point.
+class Axis {
+public:
+    Axis(double m, double hi) : first_(static_cast<std::size_t>(std::floor(hi)) + 5) {
+        const DesignPixels grid{m};
+        for (std::size_t i = 0; i < first_.size(); ++i) first_[i] = grid.first(static_cast<int>(i) - 2);
+    }
+    int first(int i) const { return first_[static_cast<std::size_t>(i + 2)]; }
+    int end(int i) const {
+        const int from = first(i), next = first(i + 1);
+        return next > from ? next : from + 1;
+    }
+
+private:
+    std::vector<int> first_;
+};
+
 // The image being drawn into, as the rasteriser sees it.
 struct Raster {
     std::uint32_t* bits;
     std::ptrdiff_t stride;  // pixels from one row to the next
     int w, h;          // device pixels
-    int k;             // line width in device pixels
+    int k;             // the margins' width in device pixels (see Margins)
     double scale;      // m: device pixels per logical pixel at zoom 1
+    bool unit;         // m <= 1: every design pixel's band is one device pixel
+    double uxHi, uyHi;  // design coordinates beyond the image's right and bottom edges
+    Axis cols, rows;    // the device pixels of the design's columns and rows
 };
 
 // v limited to [lo, hi]; a NaN goes to lo, so that what follows never
@@ -41,26 +64,26 @@ inline int floorSmall(double v) {
     return t - (static_cast<double>(t) > v ? 1 : 0);
 }
 
+// The design pixel holding u, a design coordinate (twips / 15), clamped
+// first to a margin beyond the image (-2 .. hi): a band that touches the image
+// stays as it is, every other one lies outside. A NaN goes to the margin.
+inline int designOf(double u, double hi) { return floorSmall(clampTo(u, -2.0, hi)); }
+
 struct Solid {
     static constexpr bool marksEnds = true;
-    static constexpr bool on(int) { return true; }
+    static constexpr bool on(const Raster&, int, int) { return true; }
 };
 
-// One logical pixel on, one off, counted from the line's first end.
+// One design pixel on, one off, counted from the line's first end (from its
+// first device pixel where design pixels share device pixels).
 struct Dotted {
     static constexpr bool marksEnds = false;
-    int k;
-    bool on(int step) const { return (std::abs(step) / k) % 2 == 0; }
+    bool on(const Raster& r, int at, int first) const {
+        if (r.unit) return std::abs(at - first) % 2 == 0;
+        const DesignPixels grid{r.scale};
+        return std::abs(grid.of(at) - grid.of(first)) % 2 == 0;
+    }
 };
-
-// The start of the band of k pixels around position v (device pixels),
-// floor(v - (k - 1)/2), computed from 2v, which is exact: it is
-// floor((floor(2v) - (k - 1)) / 2). 2v is clamped first to a margin beyond
-// the image (lo .. hi), which leaves every band that touches the image as it
-// is and puts every other one outside.
-inline int bandStart(double twice, int k, double lo, double hi) {
-    return (floorSmall(clampTo(twice, lo, hi)) - (k - 1)) >> 1;
-}
 
 // The points of a polyline in device pixels, a chunk at a time, with what
 // the rule needs of each as integers. Pixel centres lie at c + 1/2; a centre
@@ -74,10 +97,14 @@ inline int bandStart(double twice, int k, double lo, double hi) {
 constexpr std::size_t chunkPoints = 256;
 struct Chunk {
     double x[chunkPoints + 1], y[chunkPoints + 1];
+    double ux[chunkPoints + 1], uy[chunkPoints + 1];  // in design pixels: twips / 15
     int xCeil[chunkPoints + 1], xFloor[chunkPoints + 1];  // of x - 1/2
     int yCeil[chunkPoints + 1], yFloor[chunkPoints + 1];  // of y - 1/2
-    int bx[chunkPoints + 1], by[chunkPoints + 1];  // start of the band of k pixels at the point
-    int pixel[chunkPoints + 1];  // offset of the pixel at the point for k = 1, or -1 outside
+    // The block of the design pixel holding the point: columns bx .. ex - 1,
+    // rows by .. ey - 1; col is that design pixel's column.
+    int bx[chunkPoints + 1], by[chunkPoints + 1], ex[chunkPoints + 1], ey[chunkPoints + 1];
+    int col[chunkPoints + 1];
+    int pixel[chunkPoints + 1];  // offset of the block's pixel when one (unit), or -1 outside
     // Of the segment from entry i - 1 to entry i:
     int xMajor[chunkPoints + 1];      // 1 when its x extent is at least its y extent
     int lo[chunkPoints + 1], hi[chunkPoints + 1];  // the centres along that axis it holds
@@ -107,17 +134,31 @@ void prepare(const Raster& r, Chunk& c, std::size_t from, const float* xy, std::
     const double scale = r.scale;
     double* __restrict xs = c.x + from;
     double* __restrict ys = c.y + from;
+    double* __restrict uxs = c.ux + from;
+    double* __restrict uys = c.uy + from;
     const float* __restrict in = xy;
+    const bool whole = scale == 1.0;  // design pixels are device pixels
     for (std::size_t j = 0; j < n; ++j) {
         // x * m / 15, divided last, so that whole pixels in twips (120 =
         // 8 pixels) land exactly on pixel edges.
         xs[j] = static_cast<double>(in[2 * j]) * scale / twipsPerPixel;
         ys[j] = static_cast<double>(in[2 * j + 1]) * scale / twipsPerPixel;
     }
+    if (whole) {
+        std::copy_n(xs, n, uxs);  // x * 1 / 15 is x / 15
+        std::copy_n(ys, n, uys);
+    } else {
+        for (std::size_t j = 0; j < n; ++j) {
+            uxs[j] = static_cast<double>(in[2 * j]) / twipsPerPixel;
+            uys[j] = static_cast<double>(in[2 * j + 1]) / twipsPerPixel;
+        }
+    }
     const Margins m(r);
-    const int k = r.k, w = r.w, h = r.h;
+    const int w = r.w, h = r.h;
     const int stride = static_cast<int>(r.stride);  // an image of 2^31 pixels is out of the question
     constexpr int none = std::numeric_limits<int>::min(), all = std::numeric_limits<int>::max();
+    const double uxHi = r.uxHi, uyHi = r.uyHi;
+    int rowOf[chunkPoints + 1];  // the design row of each point
     for (std::size_t i = from; i < from + n; ++i) {
         const double x = c.x[i], y = c.y[i];
         const double tx = clampTo(x + x, m.lo, m.xHi), ty = clampTo(y + y, m.lo, m.yHi);
@@ -125,18 +166,40 @@ void prepare(const Raster& r, Chunk& c, std::size_t from, const float* xy, std::
         const int fx = (qx - 1) >> 1, fy = (qy - 1) >> 1;
         const int cx = fx + 1 - ((tx == qx ? 1 : 0) & qx & 1);
         const int cy = fy + 1 - ((ty == qy ? 1 : 0) & qy & 1);
-        const int bx = (qx - (k - 1)) >> 1, by = (qy - (k - 1)) >> 1;
         // An infinity or a NaN makes both ranges of its segments hold a
         // centre, which sends them to longSegment(), and that draws nothing.
         const int finite = (x - x) + (y - y) == 0.0 ? 1 : 0;
-        const int inside = (static_cast<unsigned>(bx) < static_cast<unsigned>(w) ? 1 : 0) &
-                           (static_cast<unsigned>(by) < static_cast<unsigned>(h) ? 1 : 0) & finite;
         c.xFloor[i] = finite ? fx : all;
         c.yFloor[i] = finite ? fy : all;
         c.xCeil[i] = finite ? cx : none;
         c.yCeil[i] = finite ? cy : none;
-        c.bx[i] = bx;
-        c.by[i] = by;
+    }
+    for (std::size_t i = from; i < from + n; ++i) {
+        c.col[i] = designOf(c.ux[i], uxHi);
+        rowOf[i] = designOf(c.uy[i], uyHi);
+    }
+    // The blocks of the points' design pixels: the pixel itself at m = 1,
+    // else from the tables.
+    if (whole) {
+        for (std::size_t i = from; i < from + n; ++i) {
+            c.bx[i] = c.col[i];
+            c.by[i] = rowOf[i];
+            c.ex[i] = c.col[i] + 1;
+            c.ey[i] = rowOf[i] + 1;
+        }
+    } else {
+        for (std::size_t i = from; i < from + n; ++i) {
+            c.bx[i] = r.cols.first(c.col[i]);
+            c.by[i] = r.rows.first(rowOf[i]);
+            c.ex[i] = r.cols.end(c.col[i]);
+            c.ey[i] = r.rows.end(rowOf[i]);
+        }
+    }
+    for (std::size_t i = from; i < from + n; ++i) {
+        const int bx = c.bx[i], by = c.by[i];
+        const int inside = (static_cast<unsigned>(bx) < static_cast<unsigned>(w) ? 1 : 0) &
+                           (static_cast<unsigned>(by) < static_cast<unsigned>(h) ? 1 : 0) &
+                           (c.xFloor[i] != all ? 1 : 0);
         c.pixel[i] = inside ? by * stride + bx : -1;
     }
     // The segments ending at these points: their major axis, and the
@@ -153,9 +216,10 @@ void prepare(const Raster& r, Chunk& c, std::size_t from, const float* xy, std::
     }
 }
 
-inline void block(const Raster& r, int bx, int by, std::uint32_t colour) {
-    const int x0 = std::max(bx, 0), x1 = std::min(bx + r.k, r.w);
-    const int y0 = std::max(by, 0), y1 = std::min(by + r.k, r.h);
+// The block of entry i's design pixel.
+inline void block(const Raster& r, const Chunk& c, std::size_t i, std::uint32_t colour) {
+    const int x0 = std::max(c.bx[i], 0), x1 = std::min(c.ex[i], r.w);
+    const int y0 = std::max(c.by[i], 0), y1 = std::min(c.ey[i], r.h);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) r.bits[y * r.stride + x] = colour;
 }
@@ -163,50 +227,51 @@ inline void block(const Raster& r, int bx, int by, std::uint32_t colour) {
 // The slope dy/dx of an x-major segment (0 for a point).
 inline double xSlope(double dx, double dy) { return dx != 0.0 ? dy / dx : 0.0; }
 
-// Where the segment from (ax, ay) with the given slope crosses the centre
-// line of column c (x-major, slope dy/dx) or of a row (y-major, slope
-// dx/dy): the start of its band there.
-inline int bandInColumn(const Raster& r, const Margins& m, double ax, double ay, double slope, int c) {
-    const double y = ay + ((c + 0.5) - ax) * slope;
-    return bandStart(y + y, r.k, m.lo, m.yHi);
+// Where the segment from (ax, ay), in design pixels, with the given slope
+// crosses the centre line of device column c (x-major, slope dy/dx) or of a
+// device row (y-major, slope dx/dy): the design pixel there, whose band it marks.
+inline int bandInColumn(const Raster& r, double ax, double ay, double slope, int c) {
+    return designOf(ay + ((c + 0.5) / r.scale - ax) * slope, r.uyHi);
 }
-inline int bandInRow(const Raster& r, const Margins& m, double ax, double ay, double slope, int row) {
-    const double x = ax + ((row + 0.5) - ay) * slope;
-    return bandStart(x + x, r.k, m.lo, m.xHi);
+inline int bandInRow(const Raster& r, double ax, double ay, double slope, int row) {
+    return designOf(ax + ((row + 0.5) / r.scale - ay) * slope, r.uxHi);
 }
 
-// A segment from a to b whose range along its major axis holds the centres
-// lo .. hi (clamped): one band of k pixels at each centre inside the image.
-// False, drawing nothing, when an end is not finite.
+// The segment from entry a to entry b, whose range along its major axis
+// holds the centres lo .. hi (clamped): at each centre inside the image, the
+// band of the design pixel the segment crosses there. False, drawing
+// nothing, when an end is not finite.
 template <typename Pattern>
 #if defined(__GNUC__)
 __attribute__((noinline))  // the rare case, kept out of the loop over tiny segments
 #endif
-bool longSegment(const Raster& r, double ax, double ay, double bx, double by, bool xMajor,
-                 int lo, int hi, std::uint32_t colour, Pattern pattern) {
+bool longSegment(const Raster& r, const Chunk& ch, std::size_t a, std::size_t b, std::uint32_t colour,
+                 Pattern pattern) {
+    const double ax = ch.x[a], ay = ch.y[a], bx = ch.x[b], by = ch.y[b];
     if (!(std::isfinite(ax) && std::isfinite(ay) && std::isfinite(bx) && std::isfinite(by))) return false;
     const double dx = bx - ax, dy = by - ay;
-    const Margins m(r);
-    if (xMajor) {
+    const double ux = ch.ux[a], uy = ch.uy[a], dux = ch.ux[b] - ux, duy = ch.uy[b] - uy;
+    const int lo = ch.lo[b], hi = ch.hi[b];
+    if (ch.xMajor[b]) {
         const int first = dx >= 0.0 ? lo : hi;
-        const double slope = xSlope(dx, dy);
+        const double slope = xSlope(dux, duy);
         const int last = std::min(hi, r.w - 1);
         for (int c = std::max(lo, 0); c <= last; ++c) {
-            if (!pattern.on(c - first)) continue;
-            const int row = bandInColumn(r, m, ax, ay, slope, c);
-            const int end = std::min(row + r.k, r.h);
-            for (int yy = std::max(row, 0); yy < end; ++yy) r.bits[yy * r.stride + c] = colour;
+            if (!pattern.on(r, c, first)) continue;
+            const int j = bandInColumn(r, ux, uy, slope, c);
+            const int end = std::min(r.rows.end(j), r.h);
+            for (int yy = std::max(r.rows.first(j), 0); yy < end; ++yy) r.bits[yy * r.stride + c] = colour;
         }
     } else {
         const int first = dy >= 0.0 ? lo : hi;
-        const double slope = dx / dy;  // dy is not zero: |dy| > |dx| >= 0
+        const double slope = dux / duy;  // duy is not zero: |dy| > |dx| >= 0
         const int last = std::min(hi, r.h - 1);
         for (int row = std::max(lo, 0); row <= last; ++row) {
-            if (!pattern.on(row - first)) continue;
-            const int col = bandInRow(r, m, ax, ay, slope, row);
-            const int end = std::min(col + r.k, r.w);
+            if (!pattern.on(r, row, first)) continue;
+            const int j = bandInRow(r, ux, uy, slope, row);
+            const int end = std::min(r.cols.end(j), r.w);
             std::uint32_t* line = r.bits + row * r.stride;
-            for (int xx = std::max(col, 0); xx < end; ++xx) line[xx] = colour;
+            for (int xx = std::max(r.cols.first(j), 0); xx < end; ++xx) line[xx] = colour;
         }
     }
     return true;
@@ -215,12 +280,12 @@ bool longSegment(const Raster& r, double ax, double ay, double bx, double by, bo
 // The blocks at the two ends of the segment from entry a to entry b, both
 // finite. A point outside the image has pixel -1 and a block outside it.
 inline void ends(const Raster& r, const Chunk& c, std::size_t a, std::size_t b, std::uint32_t colour) {
-    if (r.k == 1) {
+    if (r.unit) {
         if (c.pixel[a] >= 0) r.bits[c.pixel[a]] = colour;
         if (c.pixel[b] >= 0) r.bits[c.pixel[b]] = colour;
     } else {
-        block(r, c.bx[a], c.by[a], colour);
-        block(r, c.bx[b], c.by[b], colour);
+        block(r, c, a, colour);
+        block(r, c, b, colour);
     }
 }
 
@@ -231,9 +296,7 @@ inline void segment(const Raster& r, const Chunk& c, std::size_t b, std::uint32_
     const std::size_t a = b - 1;
     // No centre in range: both ends are finite (an end that is not finite
     // makes both ranges hold a centre).
-    const bool drawn = c.lo[b] > c.hi[b] ||
-                       longSegment(r, c.x[a], c.y[a], c.x[b], c.y[b], c.xMajor[b] != 0, c.lo[b], c.hi[b],
-                                   colour, pattern);
+    const bool drawn = c.lo[b] > c.hi[b] || longSegment(r, c, a, b, colour, pattern);
     if constexpr (Pattern::marksEnds) {
         if (drawn) ends(r, c, a, b, colour);
     }
@@ -281,8 +344,13 @@ private:
         c.xFloor[0] = c.xFloor[n_];
         c.yCeil[0] = c.yCeil[n_];
         c.yFloor[0] = c.yFloor[n_];
+        c.ux[0] = c.ux[n_];
+        c.uy[0] = c.uy[n_];
         c.bx[0] = c.bx[n_];
         c.by[0] = c.by[n_];
+        c.ex[0] = c.ex[n_];
+        c.ey[0] = c.ey[n_];
+        c.col[0] = c.col[n_];
         c.pixel[0] = c.pixel[n_];
     }
 
@@ -315,15 +383,15 @@ struct Columns {
         }
     }
 
-    // The block of k x k pixels at entry i.
+    // The block of entry i's design pixel.
     void markBlock(const Raster& r, const Chunk& ch, std::size_t i) {
-        if (r.k == 1) {
+        if (r.unit) {
             if (ch.pixel[i] < 0) return;
             auto c = static_cast<std::size_t>(ch.bx[i]);
             top[c] = std::min(top[c], ch.by[i]);
             bottom[c] = std::max(bottom[c], ch.by[i]);
         } else {
-            mark(r, ch.bx[i], ch.bx[i] + r.k - 1, ch.by[i], ch.by[i] + r.k - 1);
+            mark(r, ch.bx[i], ch.ex[i] - 1, ch.by[i], ch.ey[i] - 1);
         }
     }
 
@@ -344,22 +412,22 @@ struct Columns {
     }
 };
 
-// Whether 2v lies inside the band of k pixels that starts at start, by more
-// than any rounding of a position computed near v: the band holds the
-// positions v with floor(2v) = 2 start + k - 1 or 2 start + k.
-inline bool wellInside(double twice, int start, int k) {
-    const double low = 2.0 * start + k - 1, margin = 1e-9 * (1.0 + std::fabs(twice));
-    return twice >= low + margin && twice <= low + 2.0 - margin;
+// Whether the design coordinate u lies inside design pixel i, by more than
+// any rounding of a coordinate computed near u.
+inline bool wellInside(double u, int i) {
+    const double margin = 1e-9 * (1.0 + std::fabs(u));
+    return u >= i + margin && u <= i + 1 - margin;
 }
 
 // The rows from .. last of y-major segment b inside the picture, when both
-// its ends lie well inside one band (as nearly all the segments of a steep
-// curve do): so does every row between, whose x lies between the ends' up
-// to rounding. Then its whole body is one mark, found with no division.
+// its ends lie well inside one design pixel's column (as nearly all the
+// segments of a steep curve do): so does every row between, whose x lies
+// between the ends' up to rounding. Then its whole body is one mark, found
+// with no division.
 inline bool steepInOneBand(const Raster& r, const Chunk& ch, std::size_t b, int& from, int& last) {
     const std::size_t a = b - 1;
-    if (ch.xMajor[b] || ch.bx[a] != ch.bx[b] || !wellInside(ch.x[a] + ch.x[a], ch.bx[a], r.k) ||
-        !wellInside(ch.x[b] + ch.x[b], ch.bx[a], r.k))
+    if (ch.xMajor[b] || ch.col[a] != ch.col[b] || !wellInside(ch.ux[a], ch.col[a]) ||
+        !wellInside(ch.ux[b], ch.col[a]))
         return false;
     from = std::max(ch.lo[b], 0);
     last = std::min(ch.hi[b], r.h - 1);
@@ -376,14 +444,13 @@ __attribute__((noinline))  // the rare case, kept out of the loop over tiny segm
 #endif
 void gatherLong(const Raster& r, const Chunk& ch, std::size_t b, Columns& columns) {
     const std::size_t a = b - 1;
-    const double ax = ch.x[a], ay = ch.y[a], dx = ch.x[b] - ax, dy = ch.y[b] - ay;
-    const Margins m(r);
+    const double ax = ch.ux[a], ay = ch.uy[a], dx = ch.ux[b] - ax, dy = ch.uy[b] - ay;
     if (ch.xMajor[b]) {
         const double slope = xSlope(dx, dy);
         const int last = std::min(ch.hi[b], r.w - 1);
         for (int c = std::max(ch.lo[b], 0); c <= last; ++c) {
-            const int row = bandInColumn(r, m, ax, ay, slope, c);
-            columns.mark(r, c, c, row, row + r.k - 1);
+            const int j = bandInColumn(r, ax, ay, slope, c);
+            columns.mark(r, c, c, r.rows.first(j), r.rows.end(j) - 1);
         }
         return;
     }
@@ -391,23 +458,24 @@ void gatherLong(const Raster& r, const Chunk& ch, std::size_t b, Columns& column
     int from = std::max(ch.lo[b], 0);
     if (from > last) return;
     const double slope = dx / dy;
-    const auto band = [&](int row) { return bandInRow(r, m, ax, ay, slope, row); };
+    const auto band = [&](int row) { return bandInRow(r, ax, ay, slope, row); };
+    const auto markBand = [&](int j, int r0, int r1) { columns.mark(r, r.cols.first(j), r.cols.end(j) - 1, r0, r1); };
     if (last - from < 32) {  // a few rows: one by one, which is quicker than halving
         int start = from, at = band(from);
         for (int row = from + 1; row <= last; ++row) {
             const int next = band(row);
             if (next == at) continue;
-            columns.mark(r, at, at + r.k - 1, start, row - 1);
+            markBand(at, start, row - 1);
             start = row;
             at = next;
         }
-        columns.mark(r, at, at + r.k - 1, start, last);
+        markBand(at, start, last);
         return;
     }
     const int lastBand = band(last);
     for (int at = band(from);;) {
         if (at == lastBand) {
-            columns.mark(r, at, at + r.k - 1, from, last);
+            markBand(at, from, last);
             return;
         }
         int lo = from, hi = last;  // band(lo) == at, band(hi) != at
@@ -415,7 +483,7 @@ void gatherLong(const Raster& r, const Chunk& ch, std::size_t b, Columns& column
             const int mid = lo + (hi - lo) / 2;
             (band(mid) == at ? lo : hi) = mid;
         }
-        columns.mark(r, at, at + r.k - 1, from, lo);
+        markBand(at, from, lo);
         from = hi;
         at = band(hi);
     }
@@ -428,18 +496,18 @@ void gatherLong(const Raster& r, const Chunk& ch, std::size_t b, Columns& column
 std::size_t gatherChunk(const Raster& r, const Chunk& ch, std::size_t from, std::size_t n, Columns& columns) {
     std::size_t j = from;
     int rowsFrom = 0, rowsTo = 0;
-    if (r.k != 1) {
+    if (!r.unit) {
         for (; j <= n && ch.forward[j]; ++j) {
             columns.markBlock(r, ch, j - 1);
             if (ch.lo[j] > ch.hi[j]) continue;
             if (steepInOneBand(r, ch, j, rowsFrom, rowsTo))
-                columns.mark(r, ch.bx[j], ch.bx[j] + r.k - 1, rowsFrom, rowsTo);
+                columns.mark(r, ch.bx[j], ch.ex[j] - 1, rowsFrom, rowsTo);
             else
                 gatherLong(r, ch, j, columns);
         }
         return j;
     }
-    // One pixel per point, and one column for most steep segments: the
+    // One pixel per design pixel (m <= 1), so one per point, and one column for most steep segments: the
     // points mostly stay in a column, so its run is kept here and stored when
     // the column changes.
     int column = -1, top = 0, bottom = 0;
@@ -559,6 +627,13 @@ std::size_t drawOnThreads(const Raster& r, const PointSource& source, std::size_
     return points;
 }
 
+// k, round(m), is at most one less than the widest band, ceil(m) pixels.
+Raster rasterOf(const PixelBuffer& target, int k, double scale) {
+    const double uxHi = target.width / scale + 2.0, uyHi = target.height / scale + 2.0;
+    return {target.bits, target.stride, target.width, target.height, k + 1, scale, scale <= 1.0,
+            uxHi, uyHi, Axis(scale, uxHi), Axis(scale, uyHi)};
+}
+
 }  // namespace
 
 Rasteriser::Rasteriser(PixelBuffer target, double zoom, double ratio)
@@ -578,7 +653,7 @@ bool Rasteriser::empty() const { return target_.bits == nullptr || target_.width
 
 void Rasteriser::drawSegments(std::span<const float> xy, std::uint32_t colour, LineStyle style) const {
     if (empty()) return;
-    const Raster r{target_.bits, target_.stride, target_.width, target_.height, k_, scale_};
+    const Raster r = rasterOf(target_, k_, scale_);
     if (xy.size() < 4) return;
     const PointSource source = spanSource(xy);
     Walk walk(r, source, 0, xy.size() / 2 - 1);
@@ -586,7 +661,7 @@ void Rasteriser::drawSegments(std::span<const float> xy, std::uint32_t colour, L
     for (std::size_t n; (n = walk.advance()) > 0;)
         for (std::size_t j = 1; j <= n; ++j) {
             if (style == LineStyle::Dotted)
-                segment(r, walk.c, j, colour, Dotted{k_});
+                segment(r, walk.c, j, colour, Dotted{});
             else
                 segment(r, walk.c, j, colour, Solid{});
         }
@@ -599,7 +674,7 @@ void Rasteriser::drawPolyline(std::span<const float> xy, std::uint32_t colour) c
 std::size_t Rasteriser::drawPolyline(std::size_t points, const PointSource& source, std::uint32_t colour) const {
     if (points < 2) return points;
     if (empty()) return points;
-    const Raster r{target_.bits, target_.stride, target_.width, target_.height, k_, scale_};
+    const Raster r = rasterOf(target_, k_, scale_);
     const auto threads = static_cast<unsigned>(std::min<std::size_t>(threads_, points / pointsPerThread_));
     return threads > 1 ? drawOnThreads(r, source, points, threads, colour)
                        : drawOnOneThread(r, source, 0, points - 1, colour);

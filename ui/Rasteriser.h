@@ -7,25 +7,29 @@
 // Rasterisation rule. Let m = zoom * r, r the screen's device pixel ratio:
 // device pixels per logical pixel of the design at zoom 1. A point (x, y) in
 // twips is at (x * m / 15, y * m / 15) device pixels, computed in double (the
-// division last, so that whole pixels in twips land exactly on pixel edges);
-// a line is k = max(1, round(m)) device pixels wide (one logical pixel, times
-// the zoom), and the band of k pixels at a position v starts at
-// floor(v - (k - 1) / 2) (for k = 1, the pixel containing v). Pixel c has its
-// centre at c + 1/2.
+// division last, so that whole pixels in twips land exactly on pixel edges),
+// and in design pixel (floor(x / 15), floor(y / 15)). Across a line, what is
+// marked is always a design pixel's band: the device pixels DesignPixels
+// (ui/Twips.h) gives it, one or more, the same for every line and for the
+// mouse. So every pixel of a line reads, under the mouse, the position the
+// line is drawn at, and a line is one design pixel wide at every zoom. Pixel
+// c has its centre at c + 1/2.
 // - A segment with |dx| >= |dy| (x-major) marks, for every pixel column whose
-//   centre lies in its closed x range, the band of rows at the segment's
-//   height there, y0 + (c + 1/2 - x0) * (dy / dx); a y-major segment does the
-//   same by rows.
-// - It also marks the k x k block at each of its two ends (for k = 1, the
-//   pixel containing the end). Successive segments of a polyline therefore
-//   share the block of their common point, and a curve has no holes where its
-//   slope passes 45 degrees: each segment's pixels are one 8-connected set
-//   holding both its end blocks.
+//   centre lies in its closed x range, the band of the design row it crosses
+//   at that centre, y0 + (c + 1/2 - x0) * (dy / dx); a y-major segment does
+//   the same by rows.
+// - It also marks the block of the design pixel of each of its two ends (its
+//   column's band by its row's; for m = 1, the pixel containing the end).
+//   Successive segments of a polyline therefore share the block of their
+//   common point, and a curve has no holes where its slope passes 45
+//   degrees: each segment's pixels are one 8-connected set holding both its
+//   end blocks.
 // - Pixels outside the picture are dropped; the work is at most one picture
 //   width or height per segment, whatever its coordinates. A segment with an
 //   end that is not finite draws nothing.
-// - A dotted line marks only the bands of its dots: k pixels (one logical
-//   pixel) in every 2k along its major axis, counted from its first end.
+// - A dotted line marks only its dots: the bands of every other design pixel
+//   along its major axis, counted from its first end (for m < 1, every other
+//   device pixel).
 // The colour is written as it is over what was there.
 //
 // A polyline has the pixels of its segments drawn one by one. Most are
@@ -68,7 +72,8 @@ public:
     // Draws into target at the given zoom of the design and device pixel ratio.
     Rasteriser(PixelBuffer target, double zoom, double ratio);
 
-    // k, the width of a line in device pixels.
+    // round(m): the width in device pixels of a line at a whole m, and
+    // within one of every design pixel's band at any other.
     static int lineWidth(double zoom, double ratio);
 
     // How many threads a long polyline may use (by default, one per core the

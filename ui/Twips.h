@@ -4,11 +4,44 @@
 // This is the one place that knows the ratio: layouts, the picture areas and
 // the mouse reports all convert through it.
 
+#include <cmath>
+
 namespace varenko::ui {
 
 inline constexpr int twipsPerPixel = 15;
 
 // Twips to logical pixels, to the nearest (a half goes up).
 constexpr int px(int twips) { return (twips + twipsPerPixel / 2) / twipsPerPixel; }
+
+// Which device pixels of a picture each pixel of its design covers, at m
+// device pixels per design pixel (the zoom times the screen's device pixel
+// ratio). Design pixel i, twips 15 i to 15 (i + 1), covers the device pixels
+// whose centres lie in [i m, (i + 1) m): first(i) to end(i) - 1, one or
+// more. The lines and curves drawn at a position and the mouse over them go
+// through this one mapping, so every device pixel of a line drawn at a
+// position reads that position: a reading is always one the design gives at
+// zoom 1. At m = 1 design pixel i is device pixel i. Below 1 some design
+// pixels share a device pixel, which reads the last of them.
+struct DesignPixels {
+    double m;
+
+    // ceil(i m - 1/2), with i m computed as the drawing computes a position
+    // in twips, (15 i) m / 15, so that the two agree to the last bit.
+    int first(int i) const {
+        return static_cast<int>(std::ceil(static_cast<double>(twipsPerPixel * i) * m / twipsPerPixel - 0.5));
+    }
+    int end(int i) const {
+        const int next = first(i + 1), from = first(i);
+        return next > from ? next : from + 1;
+    }
+    // The design pixel that covers device pixel c: the last one that starts
+    // at c or before it.
+    int of(int c) const {
+        int i = static_cast<int>(std::floor((c + 0.5) / m));
+        while (first(i) > c) --i;
+        while (first(i + 1) <= c) ++i;
+        return i;
+    }
+};
 
 }  // namespace varenko::ui

@@ -114,7 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A real bug: "|V(x)| max=" wrapped out of sight in the enlarged view
         // maximised on 1920 x 1080 under a window manager (1061 pixels high),
         // when font sizes were rounded up to whole pixels.
-        ZoomCase{"EnlargedViewMaximisedOnFullHdWhenFontsRoundedUp", 1061.0 / 629}),
+        ZoomCase{"EnlargedViewMaximisedOnFullHdWhenFontsRoundedUp", 1061.0 / 629},
+        // The main window maximised on 1920 x 1080, under openbox (1061
+        // pixels high) and on the offscreen platform (1076).
+        ZoomCase{"MainWindowMaximisedOnFullHdUnderAWindowManager", 1061.0 / 622},
+        ZoomCase{"MainWindowMaximisedOnFullHdOffscreen", 1076.0 / 622}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

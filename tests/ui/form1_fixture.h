@@ -33,16 +33,15 @@ inline QString frase1(Campo c) { return toQString(MessaggiDi(c).Frase1); }
 inline QString guasto(FaultKind k) { return toQString(MessaggioGuasto(k)); }
 
 // Pixels of a picture drawn at one device pixel per logical pixel (offscreen),
-// at a zoom of the design: the pixel that holds a position in twips, and the
-// first of the band of pixels a line at that position covers (the rule of
-// ui/Rasteriser.h).
+// at a zoom of the design: the first device pixel of the design pixel that
+// holds a position in twips, where a line at that position starts (the rule
+// of ui/Rasteriser.h), and one past its last.
 inline constexpr QRgb black = qRgb(0, 0, 0);
 inline constexpr QRgb red = qRgb(255, 0, 0);
-inline int pixel(double twips, double zoom = 1) { return int(std::floor(twips * zoom / twipsPerPixel)); }
-inline int bandStart(double twips, double zoom = 1) {
-    const int k = Rasteriser::lineWidth(zoom, 1);
-    return int(std::floor(twips * zoom / twipsPerPixel - (k - 1) / 2.0));
-}
+inline int designPixelOf(double twips) { return int(std::floor(twips / twipsPerPixel)); }
+inline int pixel(double twips, double zoom = 1) { return DesignPixels{zoom}.first(designPixelOf(twips)); }
+inline int bandStart(double twips, double zoom = 1) { return pixel(twips, zoom); }
+inline int bandEnd(double twips, double zoom = 1) { return DesignPixels{zoom}.end(designPixelOf(twips)); }
 inline int countInRow(const QImage& image, int row, QRgb colour, int from, int to) {
     int n = 0;
     for (int x = from; x <= to; ++x) n += image.pixel(x, row) == colour;
@@ -56,13 +55,16 @@ inline QScreen* screenNamed(const char* name) {
     return nullptr;
 }
 
-// A mouse move over a picture area to a point of the design at the area's
-// zoom, at the exact logical position, a fraction of a pixel where the zoom
-// makes one, as a high-resolution pointer gives it.
+// A mouse move over a picture area to the middle of the design pixel that
+// holds a point of the design, at the area's zoom, at the exact logical
+// position, a fraction of a pixel where the zoom makes one, as a
+// high-resolution pointer gives it.
 inline void moveOver(PictureArea* picture, double xTwips, double yTwips) {
     const double zoom = picture->zoom();
-    const QPointF at(PictureArea::borderPx + xTwips * zoom / twipsPerPixel,
-                     PictureArea::borderPx + yTwips * zoom / twipsPerPixel);
+    const auto middle = [&](double twips) {
+        return PictureArea::borderPx + (designPixelOf(twips) + 0.5) * zoom;
+    };
+    const QPointF at(middle(xTwips), middle(yTwips));
     QMouseEvent move(QEvent::MouseMove, at, picture->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(picture, &move);

@@ -68,7 +68,9 @@ TEST_F(Form1Test, WindowHasItsCaptionSizeAndBackground) {
     EXPECT_EQ(form->objectName(), QStringLiteral("Form1"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("tensioni e correnti in una linea in alta frequenza"));
     EXPECT_EQ(form->size(), QSize(982, 622));
-    EXPECT_EQ(form->minimumSize(), form->maximumSize());  // fixed layout
+    // It can grow, maximised or resized: its design then fills it (zoom_test).
+    EXPECT_NE(form->minimumSize(), form->maximumSize());
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form->palette().color(QPalette::Window), QColor(224, 224, 224));
     EXPECT_FALSE(form->windowIcon().isNull());
     const auto* image = label("Image1");

@@ -320,6 +320,102 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + "AtZoom" + std::to_string(int(zoom * 10));
     });
 
+// Every pixel of a line drawn at a zoom that is not whole reads, under the
+// mouse, the value the design gives the line at zoom 1; the pixels beside it
+// read the design pixels beside it. (At zoom 1.72 the cursor on the y axis
+// read -0.001, on the baseline 0.065, on the dotted maximum 50.035: bug.)
+// With l = 1, a largest |V| of 50 and a largest |I| of 2.
+struct LineSweep {
+    const char* name;
+    const char* line;    // the decoration line
+    bool currentView;
+    int x0, y0, x1, y1;  // twips: the part of the plot swept, around the line
+    const char* box;
+    const char* reads;   // what every pixel of the line reads
+    bool dotted;         // the gaps between dots read the same
+};
+
+void PrintTo(const LineSweep& row, std::ostream* os) { *os << row.name; }
+
+const LineSweep lineSweeps[] = {
+    // Across the y axis (x = 120), between the ticks of the voltage scale.
+    {"YAxisIsTheLoadEnd", "Line2", false, 45, 2700, 195, 3300, "Label36", "0.000", false},
+    // Across the tick at x = l (11880), under the baseline, down to the edge
+    // of the drawing area (7755 twips at zoom 1).
+    {"RightEndIsTheLength", "Line5", false, 11805, 7710, 11955, 7740, "Label36", "1.000", false},
+    // Across the baseline (7680) between the ticks, in both views.
+    {"BaselineIsZeroVolts", "Line1", false, 4000, 7605, 5500, 7755, "Label35", "0.000", false},
+    {"BaselineIsZeroAmperes", "Line1", true, 4000, 7605, 5500, 7755, "Label33", "0.000", false},
+    // Across the dotted maximum levels, along their whole length.
+    {"DottedVoltageMaximum", "Line13", false, 480, 105, 11820, 255, "Label35", "50.000", true},
+    {"DottedCurrentMaximum", "Line17", true, 420, 585, 11940, 735, "Label33", "2.000", true},
+};
+
+class Form2LineSweepTest : public Form2Test,
+                           public ::testing::WithParamInterface<std::tuple<LineSweep, double>> {};
+
+TEST_P(Form2LineSweepTest, EveryPixelOfTheLineReadsItsValue) {
+    const auto& [row, zoom] = GetParam();
+    plotted("1", "50.000E+00", "20.000E-01");
+    form->resize(zoomedPx(form2Geometry.window.w, zoom), zoomedPx(form2Geometry.window.h, zoom));
+    showPlain();
+    QCoreApplication::processEvents();
+    ASSERT_NEAR(form->zoom(), zoom, 0.01);
+    if (row.currentView) option("Option2")->setChecked(true);
+    PictureArea* plot = form->picture();
+    const QImage picture = plot->picture();
+    ASSERT_EQ(plot->devicePixelRatioF(), 1.0);
+    const auto* line = plot->findChild<DecorationLine*>(QLatin1String(row.line));
+    ASSERT_NE(line, nullptr);
+    const QRgb colour = line->colour().rgb();
+
+    // The pixels of the part swept, at the zoom the view has.
+    const double z = form->zoom();
+    const int c0 = int(row.x0 * z / twipsPerPixel), c1 = int(std::ceil(row.x1 * z / twipsPerPixel));
+    const int r0 = int(row.y0 * z / twipsPerPixel);
+    const int r1 = std::min(int(std::ceil(row.y1 * z / twipsPerPixel)), picture.height() - 1);
+    const QString reads = QString::fromUtf8(row.reads);
+    int onLine = 0;
+    for (int y = r0; y <= r1; ++y)
+        for (int x = c0; x <= c1; ++x) {
+            const QPointF at(PictureArea::borderPx + x + 0.5, PictureArea::borderPx + y + 0.5);
+            QMouseEvent move(QEvent::MouseMove, at, plot->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(plot, &move);
+            const bool isLine = picture.pixel(x, y) == colour;
+            onLine += isLine;
+            const QString shown = text(row.box);
+            EXPECT_NE(shown, QStringLiteral("-0.000")) << "pixel " << x << ", " << y;
+            if (isLine) {
+                ASSERT_EQ(shown, reads) << "pixel " << x << ", " << y << " of " << row.line;
+            } else if (!row.dotted) {
+                ASSERT_NE(shown, reads) << "pixel " << x << ", " << y << " beside " << row.line;
+            }
+        }
+    EXPECT_GT(onLine, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zooms, Form2LineSweepTest,
+    ::testing::Combine(::testing::ValuesIn(lineSweeps), ::testing::Values(1.0, 1.72, 2.29)),
+    [](const auto& info) {
+        const double zoom = std::get<1>(info.param);
+        return std::string(std::get<0>(info.param).name) + "AtZoom" + std::to_string(int(std::lround(zoom * 100)));
+    });
+
+// A reading that rounds to zero shows no sign: a line a tenth of a wavelength
+// long reads (105 - 120) * 0.1 / 11760 = -0.00013 one pixel left of its axis.
+TEST_F(Form2Test, AReadingThatRoundsToZeroHasNoSign) {
+    plotted("0.1", "50.000E+00", "20.000E-01");
+    showPlain();
+    moveTo(105, 3000);
+    EXPECT_EQ(text("Label36"), "0.000");
+    moveTo(90, 3000);  // -0.00026
+    EXPECT_EQ(text("Label36"), "0.000");
+    moveTo(0, 3000);  // -0.001
+    EXPECT_EQ(text("Label36"), "-0.001");
+}
+
 TEST_F(Form2Test, CommaLocaleReadsCommasAndWritesThem) {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     plotted("1", "50,000E+00", "20,000E-01");

@@ -433,12 +433,13 @@ TEST(PictureArea, MouseMoveReportsTwipsFromTheDrawingAreaOrigin) {
     auto area = makeArea();
     EXPECT_TRUE(area->hasMouseTracking());
     QSignalSpy spy(area.get(), &PictureArea::mouseMoved);
-    // Widget position (10.5, 20) is (8.5, 18) pixels inside the frame.
+    // Widget position (10.5, 20) is (8.5, 18) pixels inside the frame, in
+    // pixel (8, 18): the design pixel there, 8 x 15 and 18 x 15 twips.
     QMouseEvent move(QEvent::MouseMove, QPointF(10.5, 20), QPointF(10.5, 20), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(area.get(), &move);
     ASSERT_EQ(spy.count(), 1);
-    EXPECT_EQ(spy.at(0).at(0).toDouble(), 127.5);
+    EXPECT_EQ(spy.at(0).at(0).toDouble(), 120.0);
     EXPECT_EQ(spy.at(0).at(1).toDouble(), 270.0);
 }
 
@@ -463,18 +464,17 @@ TEST(PictureArea, HighDpiDrawsOneLogicalPixelAtDeviceResolution) {
     area->drawSegment(120, 220, 6615, 220, QColor(255, 0, 0));
     const QImage picture = area->picture();
     ASSERT_EQ(picture.size(), QSize(2 * innerW, 2 * innerH));
-    // y = 29.33 device px; the band of two starts at floor(29.33 - 1/2) = 28.
-    // x from 16 to 882: the columns whose centres lie in between, 16 .. 881,
-    // and the blocks at the ends, from floor(16 - 1/2) = 15 and floor(881.5).
-    Pixels band = columnsOfRow(15, 882, 28);
-    band.merge(columnsOfRow(15, 882, 29));
+    // Each design pixel i is device pixels 2i and 2i + 1. y = 220 twips is in
+    // design row 14: rows 28 and 29. x from 120 (design column 8: 16, 17) to
+    // 6615 (441: 882, 883), over the columns whose centres lie in between.
+    Pixels band = columnsOfRow(16, 883, 28);
+    band.merge(columnsOfRow(16, 883, 29));
     EXPECT_EQ(marked(picture, red), band);
     // 1.8 to 1.93 px logical is 3.6 to 3.87 device px: no centre; both ends
-    // have the 2 x 2 block from floor(3.6 - 1/2) = 3 across and
-    // floor(3.2 - 1/2) = 2 down.
+    // lie in design pixel (1, 1), device pixels 2 and 3 both ways.
     area->clear();
     area->drawSegment(27, 24, 29, 24, QColor(255, 0, 0));
-    EXPECT_EQ(marked(area->picture(), red), (Pixels{{3, 2}, {4, 2}, {3, 3}, {4, 3}}));
+    EXPECT_EQ(marked(area->picture(), red), (Pixels{{2, 2}, {3, 2}, {2, 3}, {3, 3}}));
 }
 
 // Beyond the points a picture keeps: a polyline of one point more than it
@@ -611,9 +611,15 @@ TEST(PictureArea, MouseReportsDesignTwipsAtAnyZoom) {
         double zoom;
         double x, y;  // expected twips for the widget position (10.5, 20)
     };
-    // (8.5, 18) logical pixels inside the frame are 8.5 x 15 / zoom twips.
-    for (const Case c : {Case{1.0, 127.5, 270.0}, Case{1.5, 85.0, 180.0}, Case{2.0, 63.75, 135.0},
-                         Case{1.7, 127.5 / 1.7, 270.0 / 1.7}}) {
+    // (8.5, 18) logical pixels inside the frame are in pixel (8, 18). Design
+    // pixel i covers the pixels from ceil(i zoom - 1/2) to one before
+    // ceil((i + 1) zoom - 1/2); the one covering a pixel gives its twips, 15 i.
+    // At 1.5, 5 covers 7 and 8, 12 covers 18 alone; at 2, i covers 2i and
+    // 2i + 1; at 1.7, 5 covers 8 and 9, 10 covers 17 and 18. Below 1, where
+    // design pixels share a pixel, the one under the exact position:
+    // floor(8.5 / 0.8) = 10 and floor(18 / 0.8) = 22.
+    for (const Case c : {Case{1.0, 120.0, 270.0}, Case{1.5, 75.0, 180.0}, Case{2.0, 60.0, 135.0},
+                         Case{1.7, 75.0, 150.0}, Case{0.8, 150.0, 330.0}}) {
         auto area = makeArea();
         area->setZoom(c.zoom);
         QSignalSpy spy(area.get(), &PictureArea::mouseMoved);
@@ -837,9 +843,10 @@ TEST(PictureArea, BeyondTheKeptPointsAZoomDownLeavesNoHoles) {
     zoomTo(*area, 1.0);
     const Pixels down = marked(area->picture(), red);
     EXPECT_EQ(pieces(down), 1);
-    // Every column the curve crosses at zoom 1 still has its pixels.
+    // Every column the curve crosses at zoom 1 still has its pixels: from
+    // design column 8 (120 twips) to 434 (6520 twips).
     EXPECT_EQ(std::set<int>(std::views::keys(down).begin(), std::views::keys(down).end()).size(),
-              std::size_t(std::lround(80 * 80 / 15.0)) + 1);
+              std::size_t(434 - 8 + 1));
 
     area->clear();
     plot(*area, red, 10);

@@ -3,6 +3,7 @@
 // colour written as given and the buffer's edges respected. The expected
 // pixels are worked out by hand from the rule in ui/Rasteriser.h.
 #include "ui/Rasteriser.h"
+#include "ui/Twips.h"
 
 #include "core/Squadra.h"
 
@@ -92,52 +93,60 @@ int pieces(const Buffer& b) {
     return count;
 }
 
-// The device pixels holding points of xy that are not marked.
+// The first device pixels of the design pixels holding points of xy that are
+// not marked.
 std::vector<std::pair<int, int>> unmarkedPoints(const Buffer& b, std::span<const float> xy, double m) {
     std::vector<std::pair<int, int>> missing;
+    const DesignPixels grid{m};
     for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
-        const int x = int(std::floor(double(xy[i]) * m / 15)), y = int(std::floor(double(xy[i + 1]) * m / 15));
+        const int x = grid.first(int(std::floor(double(xy[i]) / 15)));
+        const int y = grid.first(int(std::floor(double(xy[i + 1]) / 15)));
         if (b.at(x, y) == white) missing.emplace_back(x, y);
     }
     return missing;
 }
 
 // The main window's axes at each zoom and ratio, m = zoom x ratio device
-// pixels per logical pixel, k = max(1, round(m)) wide, where the band of k at
-// a position v starts at floor(v - (k - 1)/2):
-// - Line1, y = 3720 twips = 248 m px, from x = 120 (8 m px) to 6600 (440 m px):
-//   the band of rows at 248 m, over the columns from the block at its left
-//   end (the band at 8 m) to the block at its right end (the band at 440 m);
-//   the columns whose centres lie in between are inside that.
-// - Line2, x = 120 from y = 120 to 3720: the band of columns at 8 m, over the
-//   rows from the band at 8 m to the band at 248 m.
+// pixels per logical pixel. Design pixel i covers the device pixels whose
+// centres lie in [i m, (i + 1) m), from ceil(i m - 1/2) to one before
+// ceil((i + 1) m - 1/2); a line covers, across, the pixels of its design pixel:
+// - Line1, y = 3720 twips (design row 248), from x = 120 (column 8) to 6600
+//   (column 440): the rows of row 248, over the columns from the first of
+//   column 8 to the last of column 440; the columns whose centres lie in
+//   between are inside that.
+// - Line2, x = 120 from y = 120 to 3720: the columns of column 8, over the
+//   rows from the first of row 8 to the last of row 248.
+// At a zoom that is not whole the lines are as wide as their design pixels,
+// which differ by one.
 struct AxesCase {
     const char* name;
     double zoom, ratio;
-    int k;
-    int band8, band248, band440;  // first pixel of the band at 8 m, 248 m, 440 m px
+    int k;  // lineWidth: round(m)
+    int first8, end8, first248, end248, first440, end440;  // design pixel i: first .. end - 1
 };
 
 const AxesCase axesCases[] = {
     // m = 1: the design's pixels.
-    {"Zoom1Ratio1", 1.0, 1.0, 1, 8, 248, 440},
-    // m = 1.5: 12, 372, 660 px; floor(11.5), floor(371.5), floor(659.5).
-    {"Zoom1Point5Ratio1", 1.5, 1.0, 2, 11, 371, 659},
-    // m = 1.7: 13.6, 421.6, 748 px; floor(13.1), floor(421.1), floor(747.5).
-    {"Zoom1Point7Ratio1", 1.7, 1.0, 2, 13, 421, 747},
-    {"Zoom2Ratio1", 2.0, 1.0, 2, 15, 495, 879},
-    {"Zoom1Ratio1Point5", 1.0, 1.5, 2, 11, 371, 659},
-    // m = 2.25: 18, 558, 990 px.
-    {"Zoom1Point5Ratio1Point5", 1.5, 1.5, 2, 17, 557, 989},
-    // m = 2.55, k = 3: 20.4, 632.4, 1122 px; floor(19.4), floor(631.4), floor(1121).
-    {"Zoom1Point7Ratio1Point5", 1.7, 1.5, 3, 19, 631, 1121},
-    {"Zoom2Ratio1Point5", 2.0, 1.5, 3, 23, 743, 1319},
-    {"Zoom1Ratio2", 1.0, 2.0, 2, 15, 495, 879},
-    {"Zoom1Point5Ratio2", 1.5, 2.0, 3, 23, 743, 1319},
-    // m = 3.4, k = 3: 27.2, 843.2, 1496 px; floor(26.2), floor(842.2), floor(1495).
-    {"Zoom1Point7Ratio2", 1.7, 2.0, 3, 26, 842, 1495},
-    // m = 4, k = 4: 32, 992, 1760 px; floor(30.5), floor(990.5), floor(1758.5).
-    {"Zoom2Ratio2", 2.0, 2.0, 4, 30, 990, 1758},
+    {"Zoom1Ratio1", 1.0, 1.0, 1, 8, 9, 248, 249, 440, 441},
+    // m = 1.5: ceil(11.5) = 12 .. ceil(13) = 13, ceil(371.5) .. ceil(373), ceil(659.5) .. ceil(661).
+    {"Zoom1Point5Ratio1", 1.5, 1.0, 2, 12, 13, 372, 373, 660, 661},
+    // m = 1.7: ceil(13.1) .. ceil(14.8), ceil(421.1) .. ceil(422.8), ceil(747.5) .. ceil(749.2).
+    {"Zoom1Point7Ratio1", 1.7, 1.0, 2, 14, 15, 422, 423, 748, 750},
+    // m = 2: 2i .. 2i + 2.
+    {"Zoom2Ratio1", 2.0, 1.0, 2, 16, 18, 496, 498, 880, 882},
+    {"Zoom1Ratio1Point5", 1.0, 1.5, 2, 12, 13, 372, 373, 660, 661},
+    // m = 2.25: ceil(17.5) .. ceil(19.75), ceil(557.5) .. ceil(559.75), ceil(989.5) .. ceil(991.75).
+    {"Zoom1Point5Ratio1Point5", 1.5, 1.5, 2, 18, 20, 558, 560, 990, 992},
+    // m = 2.55: ceil(19.9) .. ceil(22.45), ceil(631.9) .. ceil(634.45), ceil(1121.5) .. ceil(1124.05).
+    {"Zoom1Point7Ratio1Point5", 1.7, 1.5, 3, 20, 23, 632, 635, 1122, 1125},
+    // m = 3: 3i .. 3i + 3.
+    {"Zoom2Ratio1Point5", 2.0, 1.5, 3, 24, 27, 744, 747, 1320, 1323},
+    {"Zoom1Ratio2", 1.0, 2.0, 2, 16, 18, 496, 498, 880, 882},
+    {"Zoom1Point5Ratio2", 1.5, 2.0, 3, 24, 27, 744, 747, 1320, 1323},
+    // m = 3.4: ceil(26.7) .. ceil(30.1), ceil(842.7) .. ceil(846.1), ceil(1495.5) .. ceil(1498.9).
+    {"Zoom1Point7Ratio2", 1.7, 2.0, 3, 27, 31, 843, 847, 1496, 1499},
+    // m = 4: 4i .. 4i + 4.
+    {"Zoom2Ratio2", 2.0, 2.0, 4, 32, 36, 992, 996, 1760, 1764},
 };
 
 class AxesAtZoom : public ::testing::TestWithParam<AxesCase> {};
@@ -151,32 +160,38 @@ TEST_P(AxesAtZoom, LinesFallWhereTheRulePutsThem) {
     const Rasteriser r(b.view(), c.zoom, c.ratio);
     const float line1[] = {120, 3720, 6600, 3720};
     r.drawPolyline(line1, ink);
-    EXPECT_EQ(marked(b), block(c.band8, c.band440 + c.k - 1, c.band248, c.band248 + c.k - 1));
+    EXPECT_EQ(marked(b), block(c.first8, c.end440 - 1, c.first248, c.end248 - 1));
 
     Buffer v(int(std::ceil(465 * m)), int(std::ceil(257 * m)));
     const float line2[] = {120, 120, 120, 3720};
     Rasteriser(v.view(), c.zoom, c.ratio).drawPolyline(line2, ink);
-    EXPECT_EQ(marked(v), block(c.band8, c.band8 + c.k - 1, c.band8, c.band248 + c.k - 1));
+    EXPECT_EQ(marked(v), block(c.first8, c.end8 - 1, c.first8, c.end248 - 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rasteriser, AxesAtZoom, ::testing::ValuesIn(axesCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The enlarged view's voltage reference line, Line13, dotted from (480, 180)
-// to (11820, 180): k pixels on and k off along x, from its first column.
+// to (11820, 180): design columns 32 to 788 on row 12, every other design
+// column on from the first, over the device columns whose centres lie in
+// [32 m, 788 m].
 struct DotsCase {
     const char* name;
     double zoom, ratio;
-    int k, row, first, last;  // first row of the band; first and last column
+    int rowFirst, rowEnd;  // the rows of design row 12
+    int first, last;       // first and last column
+    int on, period;        // on columns from first: on in every period
 };
 
 const DotsCase dotsCases[] = {
     // 32 .. 788 px, row 12.
-    {"Zoom1", 1.0, 1.0, 1, 12, 32, 787},
-    // 48 .. 1182 px; row 18, band floor(17.5) = 17.
-    {"Zoom1Point5", 1.5, 1.0, 2, 17, 48, 1181},
-    // m = 3: 96 .. 2364 px; row 36, band floor(35) = 35.
-    {"Zoom1Point5Ratio2", 1.5, 2.0, 3, 35, 96, 2363},
+    {"Zoom1", 1.0, 1.0, 12, 13, 32, 787, 1, 2},
+    // m = 1.5: ceil(47.5) = 48 .. floor(1181.5); an even design column j
+    // covers ceil(1.5 j - 1/2) = 1.5 j alone, since ceil(1.5 j + 1) = 1.5 j + 1;
+    // row ceil(17.5) .. ceil(19).
+    {"Zoom1Point5", 1.5, 1.0, 18, 19, 48, 1181, 1, 3},
+    // m = 3: design column j is 3j .. 3j + 2; 96 .. floor(2363.5); row 36 .. 38.
+    {"Zoom1Point5Ratio2", 1.5, 2.0, 36, 39, 96, 2363, 3, 6},
 };
 
 class DotsAtZoom : public ::testing::TestWithParam<DotsCase> {};
@@ -189,8 +204,8 @@ TEST_P(DotsAtZoom, OneLogicalPixelOnOneOffFromTheFirstEnd) {
     Rasteriser(b.view(), c.zoom, c.ratio).drawSegments(line13, ink, LineStyle::Dotted);
     Pixels expected;
     for (int col = c.first; col <= c.last; ++col)
-        if ((col - c.first) / c.k % 2 == 0)
-            for (int row = c.row; row < c.row + c.k; ++row) expected.emplace(col, row);
+        if ((col - c.first) % c.period < c.on)
+            for (int row = c.rowFirst; row < c.rowEnd; ++row) expected.emplace(col, row);
     EXPECT_EQ(marked(b), expected);
 }
 
@@ -205,18 +220,19 @@ TEST(Rasteriser, WritesTheColourAsGiven) {
 }
 
 TEST(Rasteriser, TinySegmentMarksTheBlocksAtItsEnds) {
-    // At m = 3 (k = 3), 100 twips is 20 px and 104 twips 20.8 px: no centre
-    // between; the blocks from floor(20 - 1) = 19 and floor(19.8) = 19 across,
-    // 19 and floor(20.2 - 1) = 19 down: one block.
+    // At m = 3 design pixel i is device pixels 3i .. 3i + 2. 100 twips is 20 px
+    // and 104 twips 20.8 px: no centre between; both ends in design pixel
+    // (6, 6): one block.
     Buffer b(40, 40);
     const float tiny[] = {100, 100, 104, 101};
     Rasteriser(b.view(), 1.5, 2.0).drawPolyline(tiny, ink);
-    EXPECT_EQ(marked(b), block(19, 21, 19, 21));
-    // 110 twips is 22 px: the second block from floor(21) = 21, overlapping.
+    EXPECT_EQ(marked(b), block(18, 20, 18, 20));
+    // 110 twips is 22 px, in design pixel 7: its block 21 .. 23, and the
+    // centres 20.5 and 21.5 between the ends on design row 6.
     Buffer c(40, 40);
     const float across[] = {100, 100, 110, 100};
     Rasteriser(c.view(), 1.5, 2.0).drawPolyline(across, ink);
-    EXPECT_EQ(marked(c), block(19, 23, 19, 21));
+    EXPECT_EQ(marked(c), block(18, 23, 18, 20));
 }
 
 TEST(Rasteriser, DottedLineMarksOnlyItsDots) {

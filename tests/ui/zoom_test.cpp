@@ -66,6 +66,19 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"NoFrameFitsExactly", {0, 0, 997, 719}, {0, 0, 997, 719}, QMargins(), 1, {15, 97}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Where a window may lie: what the screen reports, unless it reports the
+// whole screen on a platform that reports no panels (Wayland): then 48
+// pixels less in height, for a panel it does not report, at most a quarter.
+TEST(UsableGeometry, KeepsAMarginForAPanelOnlyWhereNoneIsReported) {
+    const QRect fullHd(0, 0, 1920, 1080), scaled(0, 0, 960, 540);
+    EXPECT_EQ(usableGeometry(fullHd, QRect(0, 0, 1920, 1040), true), QRect(0, 0, 1920, 1040));
+    EXPECT_EQ(usableGeometry(fullHd, fullHd, true), fullHd);  // X11: no panel at all
+    EXPECT_EQ(usableGeometry(fullHd, QRect(0, 32, 1920, 1048), false), QRect(0, 32, 1920, 1048));
+    EXPECT_EQ(usableGeometry(scaled, scaled, false), QRect(0, 0, 960, 492));
+    EXPECT_EQ(usableGeometry(QRect(960, 0, 960, 540), QRect(960, 0, 960, 540), false), QRect(960, 0, 960, 492));
+    EXPECT_EQ(usableGeometry(QRect(0, 0, 320, 160), QRect(0, 0, 320, 160), false), QRect(0, 0, 320, 120));
+}
+
 struct FillCase {
     const char* name;
     QSize area;
@@ -154,6 +167,69 @@ TEST_F(ZoomTest, BackOnTheDeskTheMainWindowIsAsDesignedAgain) {
     EXPECT_EQ(form->pos(), QPoint(15, 97));
 }
 
+// The design of the main window in a client area of a size: the largest
+// zoom that keeps its proportions, the margin left over shared equally.
+void expectMainDesignFills(Form1& form, double zoom) {
+    EXPECT_DOUBLE_EQ(form.zoom(), zoom);
+    const int w = zoomedPx(form1Geometry.window.w, zoom), h = zoomedPx(form1Geometry.window.h, zoom);
+    const QPoint origin((form.width() - w) / 2, (form.height() - h) / 2);
+    const Row& esci = rowNamed(form1Layout(), "Command5");
+    EXPECT_EQ(form.controls().widget(QStringLiteral("Command5"))->geometry(),
+              QRect(origin.x() + zoomedPx(esci.x, zoom), origin.y() + zoomedPx(esci.y, zoom),
+                    zoomedPx(esci.w, zoom), zoomedPx(esci.h, zoom)));
+    expectEveryControlInside(&form);
+}
+
+// Maximised on 1920 x 1080 (1916 x 1076 inside the offscreen frame), the main
+// window is filled to its height, 1076 for 622 designed; restored, it is as
+// designed again.
+TEST_F(ZoomTest, MainWindowMaximisedFillsItsScreenAndRestoredIsAsDesigned) {
+    form->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->isMaximized());
+    ASSERT_EQ(form->size(), QSize(1916, 1076));
+    expectMainDesignFills(*form, 1076.0 / 622);
+    EXPECT_EQ(form->picture()->zoom(), form->zoom());
+
+    form->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(form->zoom(), 1.0);
+    EXPECT_EQ(form->size(), QSize(982, 622));
+    EXPECT_EQ(form->pos(), QPoint(15, 97));
+}
+
+// Resized by the user, wider than the design's proportions: filled to the
+// height, centred across. On the small screen, restored, it is back at the
+// zoom that fits it.
+TEST_F(ZoomTest, MainWindowResizedKeepsTheDesignsProportions) {
+    form->resize(1200, 700);
+    QCoreApplication::processEvents();
+    expectMainDesignFills(*form, 700.0 / 622);
+    // Taller than wide: filled to the width, 900 for 982 designed.
+    form->resize(900, 800);
+    QCoreApplication::processEvents();
+    expectMainDesignFills(*form, 900.0 / 982);
+
+    showOn(small);
+    const double fitted = form->zoom();
+    EXPECT_DOUBLE_EQ(fitted, 536.0 / 622);
+    form->showMaximized();
+    QCoreApplication::processEvents();
+    form->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(form->zoom(), fitted);
+    EXPECT_TRUE(small->availableGeometry().contains(form->frameGeometry()));
+}
+
+// The commands still answer with the window grown.
+TEST_F(ZoomTest, PointCalculationInTheMaximisedMainWindow) {
+    form->showMaximized();
+    QCoreApplication::processEvents();
+    click("Option1");
+    click("Command1");
+    EXPECT_EQ(text("Label15"), QStringLiteral("50.00E+00"));
+}
+
 TEST_F(ZoomTest, PointCalculationAtAZoomShowsTheSameTexts) {
     showOn(small);
     click("Option1");
@@ -185,14 +261,17 @@ TEST_F(ZoomTest, EnlargedViewFillsTheFullHdScreen) {
     EXPECT_EQ(shown.pixel(48, 538), Grey);
     EXPECT_EQ(shown.pixel(1916 - 48, 538), Grey);
     // The picture is drawn at the zoom, not scaled: the voltage of the matched
-    // line on its level, one line of round(zoom) pixels.
+    // line on its level, on the rows of its design pixel and on no other:
+    // design row 12 (180 twips) covers the rows from ceil(12 z - 1/2) =
+    // ceil(20.03) = 21 to one before ceil(13 z - 1/2) = ceil(21.74) = 22.
     const QImage picture = view->picture()->picture();
     EXPECT_EQ(picture.width(), zoomedPx(12135, zoom) - 2 * PictureArea::borderPx);
     const int row = bandStart(180, zoom);
+    ASSERT_EQ(row, 21);
+    ASSERT_EQ(bandEnd(180, zoom), 22);
     EXPECT_EQ(picture.pixel(picture.width() / 2, row), black);
-    EXPECT_EQ(picture.pixel(picture.width() / 2, row + 1), black);
     EXPECT_NE(picture.pixel(picture.width() / 2, row - 1), black);
-    EXPECT_NE(picture.pixel(picture.width() / 2, row + 2), black);
+    EXPECT_NE(picture.pixel(picture.width() / 2, row + 1), black);
 }
 
 TEST_F(ZoomTest, EnlargedViewOpensOnTheScreenOfTheMainWindowAndFillsIt) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMoveEvent>
+#include <QResizeEvent>
 #include <QPalette>
 #include <QScreen>
 #include <QShowEvent>
@@ -130,7 +131,6 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("tensioni e correnti in una linea in alta frequenza"));
     setWindowIcon(programIcon());
     controls_ = buildLayout(this, form1Layout());
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setZoom(1.0);
     fitScreen();
 
@@ -155,11 +155,40 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
 Form1::~Form1() { delete form2_.data(); }
 
 void Form1::setZoom(double zoom) {
-    // The layout is fixed: the whole designed size is the client area, so that
-    // no frame can hide the bottom row of buttons, and the user cannot resize it.
-    controls_.setZoom(zoom);
+    // The whole designed size is the client area, so that no frame can hide
+    // the bottom row of buttons.
+    fittedZoom_ = zoom;
+    resize(fittedSize());
+    fill();
+}
+
+QSize Form1::fittedSize() const {
     const Place& design = form1Geometry.window;
-    setFixedSize(zoomedPx(design.w, zoom), zoomedPx(design.h, zoom));
+    return {zoomedPx(design.w, fittedZoom_), zoomedPx(design.h, fittedZoom_)};
+}
+
+void Form1::fill() {
+    // At its fitted size the window shows the design at the fitted zoom, as
+    // it opens and as it comes back when restored; at any other size, as
+    // maximised or resized by the user, the design fills it at the largest
+    // zoom that keeps its proportions, the margin left over shared equally.
+    const Place& design = form1Geometry.window;
+    const Placement p = size() == fittedSize() ? Placement{fittedZoom_, QPoint()}
+                                               : fillArea(size(), QSize(design.w, design.h));
+    if (p.zoom == controls_.zoom() && p.topLeft == origin_) return;
+    origin_ = p.topLeft;
+    controls_.setZoom(p.zoom, p.topLeft);
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+    // The present size, not the event's, which may come late.
+    QWidget::resizeEvent(event);
+    fill();
+}
+
+void Form1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) fill();
 }
 
 QMargins Form1::frame() const {
@@ -171,9 +200,15 @@ QMargins Form1::frame() const {
 void Form1::fitScreen() {
     QScreen* on = screen();
     fittedFrame_ = frame();
-    const Placement p = placeOnScreen(on->geometry(), on->availableGeometry(), fittedFrame_,
-                                      form1Geometry.window);
-    if (p.zoom != zoom()) setZoom(p.zoom);
+    const Placement p = placeOnScreen(on->geometry(), usableGeometry(on), fittedFrame_, form1Geometry.window);
+    // Maximised, or full screen, the window manager gives the size; the
+    // fitted one is where the window returns when restored.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        fittedZoom_ = p.zoom;
+        fill();
+        return;
+    }
+    if (p.zoom != fittedZoom_ || size() != fittedSize()) setZoom(p.zoom);
     move(p.topLeft);
 }
 
@@ -190,6 +225,7 @@ void Form1::watchScreen() {
 void Form1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!screenWatch_) {
+        windowHandle()->installEventFilter(this);
         connect(windowHandle(), &QWindow::screenChanged, this, [this] {
             watchScreen();
             fitScreen();
@@ -204,6 +240,15 @@ void Form1::moveEvent(QMoveEvent* event) {
     // The frame is known only once the window manager has put it around the
     // window: with it, the window may no longer fit where it is.
     if (isVisible() && frame() != fittedFrame_) fitScreen();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    // Where the toolkit draws the frame itself (Wayland), it is known once
+    // the window is first exposed, and no move follows.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && isVisible() &&
+        frame() != fittedFrame_)
+        fitScreen();
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::setupTabOrder() {

@@ -36,6 +36,8 @@ public:
     const Controls& controls() const { return controls_; }
     // The whole design at zoom (1: as designed), in a window of its size. The
     // window chooses its own zoom to fit its screen; tests may set another.
+    // Maximised or resized, the design fills the window at the largest zoom
+    // that keeps its proportions; back at that size it is at that zoom again.
     void setZoom(double zoom);
     double zoom() const { return controls_.zoom(); }
     PictureArea* picture() const { return controls_.picture(); }
@@ -63,6 +65,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString text(const char* control) const;
@@ -82,6 +87,8 @@ private:
     void setupTabOrder();
     // The zoom and place that keep the whole window on its screen.
     void fitScreen();
+    QSize fittedSize() const;  // of the client area, at the fitted zoom
+    void fill();
     void watchScreen();
     QMargins frame() const;  // of the window manager, around the client area
 
@@ -90,6 +97,8 @@ private:
     std::vector<double> ModuliI;
     QPointer<Form2> form2_;
     QMargins fittedFrame_;          // the frame the window was last fitted with
+    double fittedZoom_ = 1.0;       // the zoom that keeps the whole window on its screen
+    QPoint origin_;                 // where the design's top-left corner lies in the window
     QPointer<QObject> screenWatch_;  // the connections to the screen it is on
     const BudgetMemoria* budget_ = &budgetDiSistema();
 };

@@ -6,6 +6,8 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
 
 #include <array>
 #include <string>
@@ -37,6 +39,15 @@ void setGroupVisible(const Controls& controls, const std::array<const char*, N>&
 
 std::string textOf(const QLabel* label) { return label->text().toStdString(); }
 
+// A reading that rounds to zero is zero, without a sign: the pixel next to
+// the axis of a short line, or under the baseline of a small maximum, reads
+// "0.000", as the axis does, not "-0.000".
+std::string unsignedZero(std::string reading) {
+    if (reading.starts_with('-') && reading.find_first_of("123456789") == std::string::npos)
+        reading.erase(0, 1);
+    return reading;
+}
+
 }  // namespace
 
 Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -67,8 +78,7 @@ void Form2::placeOn(QScreen* on, QMargins frame) {
     // so that a frame hides none of the controls; on a screen too small for
     // it, it is moved and shrunk by the main window's rule until it lies
     // inside, and the design fills it at that smaller zoom.
-    const Placement p =
-        placeOnScreen(on->geometry(), on->availableGeometry(), frame, form2Geometry.window);
+    const Placement p = placeOnScreen(on->geometry(), usableGeometry(on), frame, form2Geometry.window);
     resize(zoomedPx(form2Geometry.window.w, p.zoom), zoomedPx(form2Geometry.window.h, p.zoom));
     move(p.topLeft);
 }
@@ -83,9 +93,27 @@ void Form2::fill(QSize area) {
 }
 
 bool Form2::awaitingMaximisedSize() const {
-    // While the window manager maximises the window its size is still the one
-    // it will be restored to: the maximised one follows.
-    return isMaximized() && size() == normalGeometry().size();
+    // Shown maximised, the window keeps the size it will be restored to until
+    // the window manager gives it the maximised one, which comes before the
+    // window is first exposed: till then it keeps the layout made for that
+    // size, so the curves are not drawn twice. Once exposed, what it shows is
+    // laid out for the size it has, whatever the window manager did.
+    const QWindow* window = windowHandle();
+    return isMaximized() && !(window && window->isExposed()) && size() == normalGeometry().size();
+}
+
+void Form2::refill() {
+    if (!awaitingMaximisedSize()) fill(size());
+}
+
+void Form2::watchScreen() {
+    delete screenWatch_;
+    screenWatch_ = new QObject(this);
+    QScreen* on = screen();
+    connect(on, &QScreen::geometryChanged, screenWatch_, [this] { refill(); });
+    connect(on, &QScreen::availableGeometryChanged, screenWatch_, [this] { refill(); });
+    connect(on, &QScreen::logicalDotsPerInchChanged, screenWatch_, [this] { refill(); });
+    connect(on, &QScreen::physicalDotsPerInchChanged, screenWatch_, [this] { refill(); });
 }
 
 PictureArea* Form2::pictureForPlot(QMargins frame) {
@@ -97,8 +125,40 @@ PictureArea* Form2::pictureForPlot(QMargins frame) {
 }
 
 void Form2::resizeEvent(QResizeEvent* event) {
+    // Not the event's size: under some window managers a resize reported
+    // late carries a size the window no longer has.
     QWidget::resizeEvent(event);
-    if (!awaitingMaximisedSize()) fill(event->size());
+    refill();
+}
+
+void Form2::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!screenWatch_) {
+        windowHandle()->installEventFilter(this);
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] {
+            watchScreen();
+            refill();
+        });
+        watchScreen();
+    }
+    refill();
+}
+
+void Form2::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) refill();
+}
+
+bool Form2::event(QEvent* event) {
+    // Before the widgets are painted, and with them the picture.
+    if (event->type() == QEvent::UpdateRequest) refill();
+    return QWidget::event(event);
+}
+
+bool Form2::eventFilter(QObject* watched, QEvent* event) {
+    // An expose paints the window at once, with no update request first.
+    if (watched == windowHandle() && event->type() == QEvent::Expose) refill();
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form2::showEnlarged() {
@@ -145,8 +205,8 @@ void Form2::readOut(double X, double Y, const QString& maximumLabel, double heig
         const double position = (X - g.left) * l / g.axisSpan;
         const double maximum = LeggiEtichetta(textOf(controls_.label(maximumLabel)), separator);
         const double value = (g.baseline - Y) * maximum / height;
-        const std::string positionText = TestoFormato(position, FormatoCursore, separator);
-        const std::string valueText = TestoFormato(value, FormatoCursore, separator);
+        const std::string positionText = unsignedZero(TestoFormato(position, FormatoCursore, separator));
+        const std::string valueText = unsignedZero(TestoFormato(value, FormatoCursore, separator));
         showText(positionBox, toQString(positionText));
         showText(valueBox, toQString(valueText));
     } catch (const Fault&) {

@@ -65,13 +65,22 @@ signals:
     void unloaded();
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void unload();  // "Chiudi": hide, then unload
     static QSize designTwips();  // the window's client area as designed
     void fill(QSize area);
+    // The design fills the window's present client area: called on every
+    // resize, show, change of state, screen or scale, and before every
+    // paint, since the events that report a size may come late or out of order.
+    void refill();
+    void watchScreen();
     bool awaitingMaximisedSize() const;
     // One view of the readout: x/lambda into positionBox and the value at the
     // cursor's height, full scale maximumLabel at height twips above the
@@ -84,6 +93,7 @@ private:
     QRadioButton* option2_ = nullptr;  // "Valori della corrente"
     bool unloading_ = false;
     QPoint origin_;  // where the design's top-left corner lies in the window
+    QObject* screenWatch_ = nullptr;  // the connections to the screen it is on
 };
 
 }  // namespace varenko::ui
