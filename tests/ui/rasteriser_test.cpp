@@ -369,6 +369,13 @@ std::vector<ColumnCase> columnCases() {
         {"RandomSparse", curve(rng, 40, randomHeight)},
         {"HeightsOnPixelEdges", curve(rng, 2000, onEdges)},
         {"OneStep", curve(rng, 1, smooth)},
+        // Many points to a pixel, as in long plots, where whole runs of
+        // segments are gathered at once: a baseline on a row's edge at most
+        // scales, a flat line, and heights on edges and centres.
+        {"DenseSmooth", curve(rng, 200000, smooth)},
+        {"DenseSteep", curve(rng, 200000, steep)},
+        {"DenseFlat", curve(rng, 200000, [](std::mt19937&, long, long) { return 220.0; })},
+        {"DenseOnPixelEdges", curve(rng, 100000, onEdges)},
         {"Vertical", {100, 0, 100, 3000, 100, 1000, 100, 2000}},
     };
     // x on pixel edges and centres too, with repeated x, steps of every size.
