@@ -4,6 +4,7 @@
 // the same curve spans the plot's full height. Both must draw in a time that
 // does not depend on the slopes, on all cores for long curves, and a short
 // curve (N = 1000) must start no thread.
+// Every case is timed by the wall clock, and prints the cores it may use.
 // Measured: whole curves through drawCurve() in both windows' picture areas,
 // at device pixel ratios 1 and 2; the rasteriser alone on a bare buffer, on
 // one thread and on all; the picture area's polyline and segment calls.
@@ -21,6 +22,10 @@
 #include <QScreen>
 
 #include <benchmark/benchmark.h>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include <cmath>
 #include <cstddef>
@@ -100,9 +105,23 @@ std::vector<float> profile(long N, double l = smoothL) {
     return xy;
 }
 
+// The cores this run may use (its affinity mask under taskset), printed with
+// every case; the threads of a long curve are as many as the processor's.
+double usableCores() {
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+    return std::thread::hardware_concurrency();
+}
+
+// Time per sample, from the wall time: the cases run with UseRealTime(), so
+// that a curve drawn on several threads is not read against the main
+// thread's CPU time alone.
 void perSample(benchmark::State& state, long N) {
     state.counters["per_sample"] = benchmark::Counter(
         static_cast<double>(N + 2), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["cores"] = usableCores();
 }
 
 // One curve of a plot command: drawCurve() into the window's picture area.
@@ -126,16 +145,15 @@ void BM_curve(benchmark::State& state, bool enlarged, double l) {
         benchmark::ClobberMemory();
     }
     perSample(state, N);
-    state.counters["threads"] = std::thread::hardware_concurrency();
 }
 BENCHMARK_CAPTURE(BM_curve, main_smooth, false, smoothL)
-    ->Args({1000, 10})->Args({1000000, 10})->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond);
+    ->Args({1000, 10})->Args({1000000, 10})->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_curve, enlarged_smooth, true, smoothL)
-    ->Args({1000, 10})->Args({1000000, 10})->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond);
+    ->Args({1000, 10})->Args({1000000, 10})->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_curve, main_steep, false, steepL)
-    ->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond);
+    ->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_curve, enlarged_steep, true, steepL)
-    ->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond);
+    ->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The rasteriser alone, on a white buffer of the main window's drawing area
 // (461 x 253 pixels). Args: N, threads (0: one per core).
@@ -155,10 +173,10 @@ void BM_rasteriser(benchmark::State& state, double l) {
 BENCHMARK_CAPTURE(BM_rasteriser, smooth, smoothL)
     ->Args({1000, 0})->Args({1000000, 1})->Args({1000000, 0})
     ->Args({10000000, 1})->Args({10000000, 2})->Args({10000000, 4})->Args({10000000, 8})->Args({10000000, 0})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_rasteriser, steep, steepL)
     ->Args({10000000, 1})->Args({10000000, 2})->Args({10000000, 4})->Args({10000000, 8})->Args({10000000, 0})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The picture area's polyline call on the smooth curve, and the same curve
 // one drawSegment() call per segment (each a segment drawn by the rule).
@@ -176,7 +194,7 @@ void BM_drawPolyline(benchmark::State& state) {
     state.counters["per_segment"] =
         benchmark::Counter(segments, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_drawPolyline)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_drawPolyline)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A plot as the windows draw it: the picture cleared, then the curve drawn,
 // so that the picture keeps the curve's points each time (the record a zoom
@@ -194,7 +212,7 @@ void BM_clearAndDrawPolyline(benchmark::State& state) {
     state.counters["per_segment"] = benchmark::Counter(
         static_cast<double>(N + 1), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_clearAndDrawPolyline)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_clearAndDrawPolyline)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_drawSegmentEach(benchmark::State& state) {
     ensureApplication();
@@ -210,6 +228,6 @@ void BM_drawSegmentEach(benchmark::State& state) {
     state.counters["per_segment"] =
         benchmark::Counter(segments, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_drawSegmentEach)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_drawSegmentEach)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -10,6 +10,8 @@
 #if defined(Q_OS_UNIX)
 #include <QSocketNotifier>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>

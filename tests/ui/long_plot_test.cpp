@@ -334,6 +334,38 @@ TEST_F(LongPlotTest, ALongPlotDrawsItsSegmentsAsIfOneByOne) {
     EXPECT_EQ(view()->picture()->picture(), expectedView);
 }
 
+// A view resized or zoomed while a long plot draws its curves aside: the
+// curves are drawn again at the view's new size as one more step off the
+// window's thread, never on it, and the view then shows what a plot at
+// that size shows.
+TEST_F(LongPlotTest, AResizeWhileDrawingDrawsTheCurvesAgainOffTheWindowsThread) {
+    click("Option1");
+    click("Command6");
+    ASSERT_NE(view(), nullptr);
+    view()->showNormal();
+    view()->resize(1000, 620);
+    QCoreApplication::processEvents();
+    const double zoomBefore = view()->zoom();
+    click("Option2");
+    type("Text9", longN);
+    onEachStep([&](int step, const auto&) {
+        if (step == Drawing) view()->resize(900, 560);
+        return true;
+    });
+    click("Command6");
+    EXPECT_EQ(steps, 3) << "sampling, drawing, and drawing again at the new size";
+    EXPECT_TRUE(messages.isEmpty());
+    ASSERT_NE(view()->zoom(), zoomBefore);
+    const QImage resized = view()->picture()->picture();
+
+    // The same plot again at that size, with nothing resized: drawn over
+    // the same curves, it changes no pixel.
+    click("Command6");
+    EXPECT_EQ(steps, 5);
+    EXPECT_EQ(view()->picture()->picture(), resized);
+    EXPECT_EQ(view()->controls().label(QStringLiteral("Label18"))->text(), QStringLiteral("20.000E-01"));
+}
+
 // How many pixels of image have the colour.
 int countOf(const QImage& image, QRgb colour) {
     int n = 0;
