@@ -80,24 +80,35 @@ void perBlocchi(unsigned thread, std::size_t blocchi, const Lavoro& lavoro) {
 // calling thread: the writing is bound by the memory, which one thread fills
 // as fast as several. Fresh storage is not: the kernel hands its pages over
 // at the pace of one thread's page faults, ten times slower, so its bytes
-// are first written on `thread` threads, 64 MiB each.
-void dimensiona(std::vector<double>& v, std::size_t n, unsigned thread) {
-    if (v.capacity() == n) {
-        v.assign(n, 0.0);
-        return;
-    }
-    std::vector<double>().swap(v);
-    v.reserve(n);
-    const std::size_t byte = n * sizeof(double);
-    consigliaPagineGrandi(v.data(), byte);
+// are first written on `thread` threads, 64 MiB each. Both are written 64 MiB
+// at a time, each piece once no stop is asked, so that a stop is seen within
+// a piece's time (milliseconds): then v is released and the sampling cancelled.
+void dimensiona(std::vector<double>& v, std::size_t n, unsigned thread, const std::stop_token& stop) {
     constexpr std::size_t pezzo = std::size_t{64} << 20;
-    if (byte > pezzo) {
-        auto* const inizio = reinterpret_cast<unsigned char*>(v.data());
-        perBlocchi(thread, (byte + pezzo - 1) / pezzo, [&](std::size_t k) {
-            std::memset(inizio + k * pezzo, 0, std::min(pezzo, byte - k * pezzo));
-        });
+    const auto annulla = [&] {
+        std::vector<double>().swap(v);
+        throw CampionamentoAnnullato();
+    };
+    if (v.capacity() == n) {
+        v.clear();
+    } else {
+        std::vector<double>().swap(v);
+        v.reserve(n);
+        const std::size_t byte = n * sizeof(double);
+        consigliaPagineGrandi(v.data(), byte);
+        if (byte > pezzo) {
+            auto* const inizio = reinterpret_cast<unsigned char*>(v.data());
+            perBlocchi(thread, (byte + pezzo - 1) / pezzo, [&](std::size_t k) {
+                if (!stop.stop_requested()) std::memset(inizio + k * pezzo, 0, std::min(pezzo, byte - k * pezzo));
+            });
+        }
     }
-    v.resize(n);
+    for (std::size_t fatti = 0; fatti < n;) {
+        if (stop.stop_requested()) annulla();
+        fatti = std::min(n, fatti + pezzo / sizeof(double));
+        v.resize(fatti);
+    }
+    if (stop.stop_requested()) annulla();
 }
 
 // The samples of one block, [k C, (k + 1) C) with C samples per block.
@@ -386,12 +397,16 @@ Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& Mod
         throw Fault(FaultKind::OutOfMemory);
     }
     try {
-        dimensiona(ModuliV, campioni, thread);
-        dimensiona(ModuliI, campioni, thread);
+        dimensiona(ModuliV, campioni, thread, opzioni.stop);
+        dimensiona(ModuliI, campioni, thread, opzioni.stop);
     } catch (const std::bad_alloc&) {
         std::vector<double>().swap(ModuliV);
         std::vector<double>().swap(ModuliI);
         throw Fault(FaultKind::OutOfMemory);
+    } catch (const CampionamentoAnnullato&) {
+        std::vector<double>().swap(ModuliV);
+        std::vector<double>().swap(ModuliI);
+        throw;
     }
     if (opzioni.dimensioned) opzioni.dimensioned();
 

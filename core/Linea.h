@@ -76,8 +76,10 @@ struct OpzioniCampionamento {
     // std::thread::hardware_concurrency(). A profile of one block is sampled
     // on the calling thread alone, with no thread started.
     unsigned thread = 0;
-    // Checked before each block is begun; once a stop is requested the
-    // sampling ends with CampionamentoAnnullato, within a block's time.
+    // Checked while the arrays are zeroed and before each block is begun;
+    // once a stop is requested the sampling ends with CampionamentoAnnullato,
+    // within a block's time or 64 MiB of zeros (a stop while the arrays are
+    // dimensioned leaves both empty, and dimensioned is not called).
     std::stop_token stop = {};
     // Called on the calling thread after the arrays are dimensioned and
     // before the first sample.

@@ -450,23 +450,21 @@ void gatherLong(const Raster& r, const Chunk& ch, std::size_t b, Columns& column
     }
 }
 
-// A segment into the column runs by the rule, from its two ends in twips:
-// the blocks at both ends and its body. For the few segments the runs of
-// gatherWalk() cannot take whole (see there).
+// Segment b of a prepared chunk (from entry b - 1 to entry b) into the column
+// runs by the rule: the blocks at both ends and its body. For the few
+// segments the runs of gatherWalk() cannot take whole (see there).
 #if defined(__GNUC__)
 __attribute__((noinline))  // the rare case, kept out of the loop over the points
 #endif
-void gatherSegment(const Raster& r, Chunk& scratch, float ax, float ay, float bx, float by, Columns& columns) {
-    const float xy[4] = {ax, ay, bx, by};
-    prepare(r, scratch, 0, xy, 2);
-    columns.markBlock(r, scratch, 0);
-    columns.markBlock(r, scratch, 1);
-    if (scratch.lo[1] > scratch.hi[1]) return;
+void gatherSegment(const Raster& r, const Chunk& ch, std::size_t b, Columns& columns) {
+    columns.markBlock(r, ch, b - 1);
+    columns.markBlock(r, ch, b);
+    if (ch.lo[b] > ch.hi[b]) return;
     int from = 0, last = 0;
-    if (steepInOneBand(r, scratch, 1, from, last))
-        columns.mark(r, scratch.bx[1], scratch.bx[1] + r.k - 1, from, last);
+    if (steepInOneBand(r, ch, b, from, last))
+        columns.mark(r, ch.bx[b], ch.bx[b] + r.k - 1, from, last);
     else
-        gatherLong(r, scratch, 1, columns);
+        gatherLong(r, ch, b, columns);
 }
 
 // How far a walk went by columns.
@@ -598,6 +596,18 @@ Gathered gatherWalk(const Raster& r, Walk& walk, Columns& columns) {
     for (std::size_t n; (n = walk.take()) > 0;) {
         const float* xy = walk.points();
         locate(l, xy, n, at);
+        // The chunk prepared for the rule, with the point before it as entry
+        // 0, once a segment of it needs the rule.
+        const float before[2] = {px, py};
+        bool prepared = false;
+        const auto byTheRule = [&](std::size_t j) {
+            if (!prepared) {
+                prepare(r, walk.c, 0, before, 1);
+                prepare(r, walk.c, 1, xy, n);
+                prepared = true;
+            }
+            gatherSegment(r, walk.c, j + 1, columns);
+        };
         for (std::size_t j = 0; j < n; ++j) {
             const float x = xy[2 * j], y = xy[2 * j + 1];
             const int f = at.flags[j];
@@ -626,7 +636,7 @@ Gathered gatherWalk(const Raster& r, Walk& walk, Columns& columns) {
                 }
                 any = true;
                 store();
-                gatherSegment(r, walk.c, px, py, x, y, columns);
+                byTheRule(j);
                 flags = 0;
                 runBand = none;
                 px = x;
@@ -650,7 +660,7 @@ Gathered gatherWalk(const Raster& r, Walk& walk, Columns& columns) {
                 bottom = std::max(bottom, by);
             } else {
                 store();
-                gatherSegment(r, walk.c, px, py, x, y, columns);
+                byTheRule(j);
                 startRun();
             }
             px = x;
