@@ -552,18 +552,21 @@ Gathered gatherWalk(const Raster& r, Walk& walk, Columns& columns) {
     l.uyMost = m.yHi;
     l.xMost = static_cast<float>(m.xHi / l.twice);
     l.yMost = static_cast<float>(m.yHi / l.twice);
-    // The rule's floor(2v) of a coordinate, and the last one asked.
+    // The rule's floor(2v) of a coordinate, kept for the last two asked (a
+    // steep curve goes from its baseline to its top and back).
     struct Exact {
-        float at = std::numeric_limits<float>::quiet_NaN();
-        int q = 0;
+        float at[2] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
+        int q[2] = {0, 0};
     } exactX, exactY;
-    const auto exact = [&](Exact& e, float v, double hi) VARENKO_RARE {
-        if (v != e.at) {
-            const double p = static_cast<double>(v) * r.scale / twipsPerPixel;
-            e.at = v;
-            e.q = floorSmall(clampTo(p + p, m.lo, hi));
-        }
-        return e.q;
+    const auto exact = [&](Exact& e, float v, double hi) VARENKO_INLINE {
+        if (v == e.at[0]) return e.q[0];
+        if (v == e.at[1]) return e.q[1];
+        const double p = static_cast<double>(v) * r.scale / twipsPerPixel;
+        e.at[1] = e.at[0];
+        e.q[1] = e.q[0];
+        e.at[0] = v;
+        e.q[0] = floorSmall(clampTo(p + p, m.lo, hi));
+        return e.q[0];
     };
     constexpr int none = std::numeric_limits<int>::min();
     constexpr int clear = nearPicture | clearX | clearY;
