@@ -1,7 +1,8 @@
 // Long plots: a plot of a million points samples the line and draws its
 // curves away from the window's thread. While it runs the windows go on repainting, the user's
 // input is dropped, and Escape cancels it with both windows left as they
-// were. The workers are held through the probe of ui/LongSteps.h, so that
+// were; a close request cancels it and closes once the command has ended,
+// and the hover then follows the mouse. The workers are held through the probe of ui/LongSteps.h, so that
 // each test acts at a known step of the command, with no sleep and no clock.
 #include <QApplication>
 #include <QCloseEvent>
