@@ -467,6 +467,59 @@ void gatherSegment(const Raster& r, const Chunk& ch, std::size_t b, Columns& col
         gatherLong(r, ch, b, columns);
 }
 
+// Segments from .. n of a prepared chunk into the column runs while they go
+// forward: each one's body and the block at its first end (the block at its
+// last end is the next one's first, or marked by the caller after the last).
+// For sparse chunks, whose segments span columns one after another.
+// Returns the first that does not go forward, n + 1 when all do.
+std::size_t gatherChunk(const Raster& r, const Chunk& ch, std::size_t from, std::size_t n, Columns& columns) {
+    std::size_t j = from;
+    int rowsFrom = 0, rowsTo = 0;
+    if (r.k != 1) {
+        for (; j <= n && ch.forward[j]; ++j) {
+            columns.markBlock(r, ch, j - 1);
+            if (ch.lo[j] > ch.hi[j]) continue;
+            if (steepInOneBand(r, ch, j, rowsFrom, rowsTo))
+                columns.mark(r, ch.bx[j], ch.bx[j] + r.k - 1, rowsFrom, rowsTo);
+            else
+                gatherLong(r, ch, j, columns);
+        }
+        return j;
+    }
+    // One pixel per point, and one column for most steep segments: the
+    // points mostly stay in a column, so its run is kept here and stored when
+    // the column changes.
+    int column = -1, top = 0, bottom = 0;
+    const auto store = [&] {
+        if (column < 0) return;
+        const auto c = static_cast<std::size_t>(column);
+        columns.top[c] = std::min(columns.top[c], top);
+        columns.bottom[c] = std::max(columns.bottom[c], bottom);
+    };
+    const auto add = [&](int c, int r0, int r1) {
+        if (c != column) {
+            store();
+            column = c;
+            top = r0;
+            bottom = r1;
+        } else {
+            top = std::min(top, r0);
+            bottom = std::max(bottom, r1);
+        }
+    };
+    for (; j <= n && ch.forward[j]; ++j) {
+        const std::size_t a = j - 1;
+        if (ch.pixel[a] >= 0) add(ch.bx[a], ch.by[a], ch.by[a]);
+        if (ch.lo[j] > ch.hi[j]) continue;
+        if (!steepInOneBand(r, ch, j, rowsFrom, rowsTo))
+            gatherLong(r, ch, j, columns);
+        else if (rowsFrom <= rowsTo && static_cast<unsigned>(ch.bx[j]) < static_cast<unsigned>(r.w))
+            add(ch.bx[j], rowsFrom, rowsTo);
+    }
+    store();
+    return j;
+}
+
 // How far a walk went by columns.
 struct Gathered {
     bool forward = true;  // every segment went forward: the runs are the polyline's
@@ -603,6 +656,28 @@ Gathered gatherWalk(const Raster& r, Walk& walk, Columns& columns) {
         // 0, once a segment of it needs the rule.
         const float before[2] = {px, py};
         bool prepared = false;
+        // A sparse chunk, its points over many columns (a short curve): each
+        // segment by the rule, the chunk prepared once.
+        if (static_cast<std::size_t>(std::abs(at.qx[n - 1] - qx)) > n / 2) {
+            store();
+            prepare(r, walk.c, 0, before, 1);
+            prepare(r, walk.c, 1, xy, n);
+            const std::size_t j = gatherChunk(r, walk.c, 1, n, columns);
+            if (j <= n) {
+                if (any || j > 1) columns.markBlock(r, walk.c, j - 1);
+                g.forward = false;
+                g.stop = walk.next() - n + j - 2;
+                g.end = walk.next();
+                return g;
+            }
+            any = true;
+            columns.markBlock(r, walk.c, n);
+            px = xy[2 * n - 2];
+            py = xy[2 * n - 1];
+            place(px, py, at.qx[n - 1], at.qy[n - 1], at.flags[n - 1]);
+            startRun();
+            continue;
+        }
         const auto byTheRule = [&](std::size_t j) {
             if (!prepared) {
                 prepare(r, walk.c, 0, before, 1);

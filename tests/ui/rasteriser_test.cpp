@@ -404,6 +404,13 @@ std::vector<ColumnCase> columnCases() {
     // The block at the end of the last segment drawn by columns, which its
     // body does not reach (x = 20 px exactly), then a point that is not finite.
     cases.push_back({"NotFiniteAfterALongSegment", {100, 100, 300, 100, std::numeric_limits<float>::quiet_NaN(), 100}});
+    // The same where the points are sparse, a few to a column or fewer.
+    std::vector<float> sparseBack = curve(rng, 300, randomHeight);
+    sparseBack[2 * 150] = sparseBack[2 * 149] - 1;
+    cases.push_back({"SparseXGoesBack", sparseBack});
+    std::vector<float> sparseNan = curve(rng, 300, smooth);
+    sparseNan[2 * 270 + 1] = std::numeric_limits<float>::quiet_NaN();
+    cases.push_back({"SparseNotFiniteInTheMiddle", sparseNan});
     std::vector<float> nanFirst = curve(rng, 300, smooth);
     nanFirst[0] = std::numeric_limits<float>::infinity();
     cases.push_back({"NotFiniteFirstPoint", nanFirst});
