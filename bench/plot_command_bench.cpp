@@ -38,12 +38,14 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <string_view>
 
 #include "tests/ui/offscreen_screens.h"
 #include "ui/CloseRequests.h"
 #include "ui/Form1/Form1.h"
 #include "ui/Form2/Form2.h"
+#include "ui/LongSteps.h"
 #include "ui/Messages.h"
 #include "ui/PictureArea.h"
 
@@ -194,8 +196,7 @@ private:
 };
 
 // The enlarged plot drawn over a loaded view that is resized at five moments
-// of the plot (at 1/7 ... 5/7 of a first plot's time), each a new size and
-// zoom: longest_stall_ms is the longest the window's thread went without
+// of the plot (see there), each a new size and zoom: longest_stall_ms is the longest the window's thread went without
 // its event loop (repaints, Escape) during the timed plots.
 void ResizingEnlargedPlot(benchmark::State& state) {
     Form1 form;
@@ -214,18 +215,28 @@ void ResizingEnlargedPlot(benchmark::State& state) {
     Stalls stalls;
     double longest = 0;
     int resizes = 0;
+    // At the start of the sampling and of the drawing (through the long
+    // steps' probe, which lets each step begin at once), and at 1/4, 1/2 and
+    // 3/4 of a first plot's time.
+    int steps = 0;
+    const auto resize = [view, &resizes] {
+        ++resizes;
+        view->resize(resizes % 2 ? QSize(900, 560) : QSize(1000, 620));
+    };
+    varenko::ui::setLongStepProbe([&](const std::function<void()>& go) {
+        if (++steps <= 2) resize();
+        go();
+    });
     for (auto _ : state) {
         state.PauseTiming();
-        for (int i = 1; i <= 5; ++i)
-            QTimer::singleShot(int(plotMs * i / 7), view, [view, i, &resizes] {
-                view->resize(i % 2 ? QSize(900, 560) : QSize(1000, 620));
-                ++resizes;
-            });
+        steps = 0;
+        for (int i = 1; i <= 3; ++i) QTimer::singleShot(int(plotMs * i / 4), view, resize);
         stalls.restart();
         state.ResumeTiming();
         form.Command6_Click();
         longest = std::max(longest, stalls.longestMs());
     }
+    varenko::ui::setLongStepProbe({});
     varenko::ui::setMessageHandler({});
     if (messages) state.SkipWithError("the command showed a message");
     state.counters["longest_stall_ms"] = longest;
