@@ -6,6 +6,7 @@
 // the same curve spans the plot's full height. Both must draw in a time that
 // does not depend on the slopes, on all cores for long curves, and a short
 // curve (N = 1000) must start no thread.
+// Every case is timed by the wall clock, and prints the cores it may use.
 // Measured: whole curves through drawCurve() in both windows' picture areas,
 // at device pixel ratios 1 and 2; the rasteriser alone on a bare buffer, on
 // one thread and on all; the picture area's polyline and segment calls.
@@ -23,6 +24,10 @@
 #include <QScreen>
 
 #include <benchmark/benchmark.h>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include <cmath>
 #include <cstddef>
@@ -110,6 +115,9 @@ const bool context = [] {
     return true;
 }();
 
+// Time per sample, from the wall time: the cases run with UseRealTime(), so
+// that a curve drawn on several threads is not read against the main
+// thread's CPU time alone.
 void perSample(benchmark::State& state, long N) {
     state.counters["cores"] = varenko::nucleiUtilizzabili();
     state.counters["per_sample"] = benchmark::Counter(

@@ -8,6 +8,11 @@
 // - RepaintingProfilePlot: the main window shown, asked to repaint every 10 ms
 //   as a desktop's animation would; longest_gap_ms is the longest time the
 //   window went without a paint while the command ran.
+// - ResizingEnlargedPlot: the enlarged plot over a loaded view resized at
+//   five moments of the plot; longest_stall_ms is the longest time the
+//   window's thread went without its event loop.
+// - EndDuringPlot: the close button, "Esci" or SIGTERM during a profile plot;
+//   to_exit_ms is the time from the request to the program's end.
 // - EnlargedPlotFilling2560x1440: the enlarged plot in a view maximised on a
 //   2560 x 1440 screen, its design filling it at a zoom of about 2.3.
 // Every other case has both windows at zoom 1, on a screen where the enlarged
@@ -19,25 +24,31 @@
 // run prints the cores the program may use ("cores").
 // Run: build/bench/plot_command_bench [--benchmark_filter=...]
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <string>
+#include <functional>
 #include <string_view>
 
 #include "core/Nuclei.h"
 #include "tests/ui/offscreen_screens.h"
+#include "ui/CloseRequests.h"
 #include "ui/Form1/Form1.h"
 #include "ui/Form2/Form2.h"
+#include "ui/LongSteps.h"
 #include "ui/Messages.h"
 #include "ui/PictureArea.h"
 
@@ -166,6 +177,126 @@ void pressRepainting(benchmark::State& state) {
     state.counters["cores"] = varenko::nucleiUtilizzabili();
 }
 
+// The longest time the window's thread went without running its event
+// loop: a timer of 5 ms, and the longest interval between its ticks.
+class Stalls : public QObject {
+public:
+    Stalls() {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            longest_ = std::max(longest_, clock_.restart());
+        });
+        timer_.start(5);
+        clock_.start();
+    }
+    void restart() {
+        clock_.restart();
+        longest_ = 0;
+    }
+    double longestMs() const { return double(std::max(longest_, clock_.elapsed())); }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 longest_ = 0;
+};
+
+// The enlarged plot drawn over a loaded view that is resized at five moments
+// of the plot (see there), each a new size and zoom: longest_stall_ms is the longest the window's thread went without
+// its event loop (repaints, Escape) during the timed plots.
+void ResizingEnlargedPlot(benchmark::State& state) {
+    Form1 form;
+    showOn(form, "design");
+    int messages = 0;
+    varenko::ui::setMessageHandler([&](QWidget*, const QString&) { ++messages; });
+    form.Command6_Click();  // N = 1000: the view loaded
+    varenko::ui::Form2* view = form.form2();
+    view->showNormal();
+    QCoreApplication::processEvents();
+    form.controls().field(QStringLiteral("Text9"))->setText(QString::number(state.range(0)));
+    QElapsedTimer clock;
+    clock.start();
+    form.Command6_Click();
+    const qint64 plotMs = std::max<qint64>(clock.elapsed(), 6);
+    Stalls stalls;
+    double longest = 0;
+    int resizes = 0;
+    // At the start of the sampling and of the drawing (through the long
+    // steps' probe, which lets each step begin at once), and at 1/4, 1/2 and
+    // 3/4 of a first plot's time.
+    int steps = 0;
+    const auto resize = [view, &resizes] {
+        ++resizes;
+        view->resize(resizes % 2 ? QSize(900, 560) : QSize(1000, 620));
+    };
+    varenko::ui::setLongStepProbe([&](const std::function<void()>& go) {
+        if (++steps <= 2) resize();
+        go();
+    });
+    for (auto _ : state) {
+        state.PauseTiming();
+        steps = 0;
+        for (int i = 1; i <= 3; ++i) QTimer::singleShot(int(plotMs * i / 4), view, resize);
+        stalls.restart();
+        state.ResumeTiming();
+        form.Command6_Click();
+        longest = std::max(longest, stalls.longestMs());
+    }
+    varenko::ui::setLongStepProbe({});
+    varenko::ui::setMessageHandler({});
+    if (messages) state.SkipWithError("the command showed a message");
+    state.counters["longest_stall_ms"] = longest;
+    state.counters["resizes_during"] = benchmark::Counter(resizes, benchmark::Counter::kAvgIterations);
+}
+
+// How the program ends when asked during the profile plot, at half of a
+// first plot's time: to_exit_ms is the time from the request to the main
+// window's end (exitRequested, which quits the program).
+enum class Ending { CloseButton, Esci, Sigterm };
+void EndDuringPlot(benchmark::State& state, Ending ending) {
+    double toExit = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Form1 form;
+        showOn(form, "design");
+        varenko::ui::closeOnTerminate(&form);
+        form.controls().field(QStringLiteral("Text9"))->setText(QString::number(state.range(0)));
+        QElapsedTimer clock;
+        clock.start();
+        form.Command2_Click();
+        const qint64 plotMs = clock.elapsed();
+        QElapsedTimer sinceRequest;
+        qint64 exitMs = -1;
+        QObject::connect(&form, &Form1::exitRequested, &form, [&] { exitMs = sinceRequest.elapsed(); });
+        QTimer::singleShot(int(plotMs / 2), &form, [&] {
+            sinceRequest.start();
+            switch (ending) {
+            case Ending::CloseButton: {
+                QCloseEvent close;
+                QCoreApplication::sendEvent(form.windowHandle(), &close);
+                break;
+            }
+            case Ending::Esci: {
+                QWidget* esci = form.controls().widget(QStringLiteral("Command5"));
+                QTest::mouseClick(esci, Qt::LeftButton, {}, esci->rect().center());
+                break;
+            }
+            case Ending::Sigterm:
+                std::raise(SIGTERM);
+                break;
+            }
+        });
+        state.ResumeTiming();
+        form.Command2_Click();
+        while (exitMs < 0 && sinceRequest.isValid() && sinceRequest.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        state.PauseTiming();
+        toExit = std::max(toExit, double(exitMs));
+        if (exitMs < 0) state.SkipWithError("the program did not end");
+        state.ResumeTiming();
+    }
+    state.counters["to_exit_ms"] = toExit;
+}
+
 void ProfilePlot(benchmark::State& state) { press(state, &Form1::Command2_Click); }
 void EnlargedPlot(benchmark::State& state) { press(state, &Form1::Command6_Click); }
 void SteepProfilePlot(benchmark::State& state) { press(state, &Form1::Command2_Click, {.l = "2500000"}); }
@@ -184,6 +315,10 @@ BENCHMARK(SteepProfilePlot)->Arg(10000000)->Apply(timed);
 BENCHMARK(SteepEnlargedPlot)->Arg(10000000)->Apply(timed);
 BENCHMARK(EnlargedPlotFilling2560x1440)->Arg(1000)->Arg(1000000)->Apply(timed);
 BENCHMARK(RepaintingProfilePlot)->Arg(10000000)->Arg(100000000)->Apply(timed);
+BENCHMARK(ResizingEnlargedPlot)->Arg(10000000)->Arg(100000000)->Iterations(2)->Apply(timed);
+BENCHMARK_CAPTURE(EndDuringPlot, close_button, Ending::CloseButton)->Arg(100000000)->Iterations(1)->Apply(timed);
+BENCHMARK_CAPTURE(EndDuringPlot, esci, Ending::Esci)->Arg(100000000)->Iterations(1)->Apply(timed);
+BENCHMARK_CAPTURE(EndDuringPlot, sigterm, Ending::Sigterm)->Arg(100000000)->Iterations(1)->Apply(timed);
 
 }  // namespace
 

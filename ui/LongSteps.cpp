@@ -1,11 +1,18 @@
 #include "ui/LongSteps.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -13,6 +20,7 @@
 #include <new>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "core/Squadra.h"
 
@@ -144,36 +152,143 @@ private:
     bool closing_ = false;
     std::unique_ptr<Filo> thread_;
 };
+// The property of a control whose click closes its window.
+constexpr char closesWindow[] = "varenkoClosesWindow";
+
+// The widget of a top-level window of the program.
+QWidget* widgetOf(QWindow* window) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == window) return w;
+    return nullptr;
+}
+
+// The widget an event to object is for: the object, or the widget of its window.
+QWidget* widgetFor(QObject* object) {
+    if (auto* w = qobject_cast<QWidget*>(object)) return w;
+    if (auto* window = qobject_cast<QWindow*>(object)) return widgetOf(window);
+    return nullptr;
+}
+
+// The window a click at the mouse event's place closes, if any: it is on a
+// control marked so.
+QWidget* closedByClick(QObject* object, const QMouseEvent& event) {
+    if (event.button() != Qt::LeftButton) return nullptr;
+    QWidget* on = widgetFor(object);
+    if (!on) return nullptr;
+    if (QWidget* child = on->childAt(event.position().toPoint())) on = child;
+    for (QWidget* w = on; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (w->property(closesWindow).toBool()) return w->window();
+    return nullptr;
+}
+
+// The window a key closes: Space released on a control marked so (the
+// focused one of a window the key goes to), as a button takes it.
+QWidget* closedByKey(QObject* object, const QKeyEvent& event) {
+    if (event.key() != Qt::Key_Space || event.isAutoRepeat()) return nullptr;
+    QWidget* on = widgetFor(object);
+    if (on && on->isWindow() && on->focusWidget()) on = on->focusWidget();
+    return on && on->property(closesWindow).toBool() ? on->window() : nullptr;
+}
+
+// Tells the widget under the mouse where the mouse is: moves that came
+// while input was dropped left it, or another, drawn as under the mouse.
+void followMouse() {
+    const QPoint at = QCursor::pos();
+    QWidget* under = QApplication::widgetAt(at);
+    QWindow* window = under ? under->window()->windowHandle() : nullptr;
+    if (!window) return;
+    // Only the entering and leaving: the move itself reaches no widget, so
+    // that nothing but the hover follows it (the readout waits for a move).
+    struct EnterLeaveOnly final : QObject {
+        bool eventFilter(QObject* object, QEvent* event) override {
+            return event->type() == QEvent::MouseMove && object->isWidgetType();
+        }
+    } enterLeaveOnly;
+    QCoreApplication::instance()->installEventFilter(&enterLeaveOnly);
+    QMouseEvent move(QEvent::MouseMove, window->mapFromGlobal(QPointF(at)), QPointF(at), Qt::NoButton,
+                     QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(window, &move);
+}
 
 }  // namespace
 
-// Drops the user's input to every window of the program, and turns Escape
-// into a stop. Paint, expose, resize and the desktop's requests pass.
+// Drops the user's input to every window of the program, turns Escape into
+// a stop and a close request into a stop and a close to come. Paint,
+// expose, resize and the desktop's other requests pass.
 class LongSteps::InputFilter final : public QObject {
 public:
-    explicit InputFilter(std::stop_source stop) : stop_(std::move(stop)) {
+    explicit InputFilter(std::stop_source stop) : stop_(std::move(stop)), outer_(active) {
         QCoreApplication::instance()->installEventFilter(this);
+        active = this;
     }
+    ~InputFilter() override { active = outer_; }
+
+    // The steps running off the window's thread now, if any.
+    static inline InputFilter* active = nullptr;
+
+    void closeAfterCancel(QWidget* window) {
+        stop_.request_stop();
+        if (window && std::find(closing_.begin(), closing_.end(), window) == closing_.end())
+            closing_.emplace_back(window);
+    }
+    const std::vector<QPointer<QWidget>>& closing() const { return closing_; }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* object, QEvent* event) override {
         if (!isUserInput(event->type())) return false;
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            stop_.request_stop();
-        // A close refused, as a window that will not close answers.
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) stop_.request_stop();
+            break;
+        case QEvent::KeyRelease:
+            if (QWidget* window = closedByKey(object, *static_cast<QKeyEvent*>(event))) closeAfterCancel(window);
+            break;
+        case QEvent::MouseButtonRelease:
+            if (QWidget* window = closedByClick(object, *static_cast<QMouseEvent*>(event)))
+                closeAfterCancel(window);
+            break;
+        case QEvent::Close:
+            if (QWidget* window = widgetFor(object)) closeAfterCancel(window->window());
+            break;
+        default:
+            break;
+        }
+        // Not taken now; a close is refused, as a window that will not close
+        // answers, and comes once the command has ended.
         event->ignore();
         return true;
     }
 
 private:
     std::stop_source stop_;
+    InputFilter* outer_;
+    std::vector<QPointer<QWidget>> closing_;  // in the order asked
 };
 
 LongSteps::LongSteps(bool offThread) {
     if (offThread) filter_ = std::make_unique<InputFilter>(stop_);
 }
 
-LongSteps::~LongSteps() = default;  // the filter leaves with its object
+LongSteps::~LongSteps() {
+    if (!filter_) return;
+    const std::vector<QPointer<QWidget>> closing = filter_->closing();
+    filter_.reset();  // input is taken again
+    if (closing.empty()) {
+        followMouse();
+        return;
+    }
+    // Once the command has returned to the event loop.
+    for (const QPointer<QWidget>& window : closing)
+        if (window) QMetaObject::invokeMethod(window.data(), &QWidget::close, Qt::QueuedConnection);
+}
+
+bool LongSteps::closeAfterCancel(QWidget* window) {
+    if (!InputFilter::active) return false;
+    InputFilter::active->closeAfterCancel(window ? window->window() : nullptr);
+    return true;
+}
+
+void LongSteps::setClosesWindow(QWidget* control) { control->setProperty(closesWindow, true); }
 
 void LongSteps::runStep(const std::function<void(std::stop_token)>& work) {
     if (!filter_) {

@@ -9,9 +9,14 @@
 // step at a time and in the command's order, while the window's thread waits
 // for it in an event loop of its own. That
 // loop paints and answers the desktop, but it drops every input of the user
-// (mouse, keys, close requests) to both windows, so that nothing else can
-// start while the command runs. Escape asks the work to stop, and the command
-// then ends quietly with what it has not shown yet thrown away.
+// (mouse, keys) to both windows, so that nothing else can start while the
+// command runs. Escape asks the work to stop, and the command then ends
+// quietly with what it has not shown yet thrown away. A request to close a
+// window (its close button, the desktop's, a button that closes it, see
+// ui/CloseRequests.h) is not dropped: it stops the work as Escape does, and
+// the window closes once the command has ended. When the steps end, the
+// widget under the mouse is told where the mouse is, so that what is drawn
+// as under it follows the moves that were dropped.
 // A short command runs the same steps in place, with no thread and no loop.
 
 #include <exception>
@@ -20,6 +25,8 @@
 #include <optional>
 #include <stop_token>
 #include <type_traits>
+
+class QWidget;
 
 namespace varenko::ui {
 
@@ -41,6 +48,15 @@ public:
     LongSteps& operator=(const LongSteps&) = delete;
 
     bool offThread() const { return filter_ != nullptr; }
+
+    // While steps run off the window's thread: stops them as Escape does and
+    // closes window (any widget of it) once the command has ended; true. With
+    // no such steps running, false and nothing else.
+    static bool closeAfterCancel(QWidget* window);
+    // Marks control as one whose click closes its window ("Esci", "Chiudi"):
+    // while steps run off the window's thread, its click is that window's
+    // close request.
+    static void setClosesWindow(QWidget* control);
 
     // Runs work(stop) to its end and returns what it returns or throws what
     // it throws, on a worker when the steps are off the window's thread.

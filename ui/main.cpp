@@ -8,6 +8,7 @@
 
 #include "core/Nuclei.h"
 #include "core/Squadra.h"
+#include "ui/CloseRequests.h"
 #include "ui/Form1/Form1.h"
 #include "ui/WindowIcon.h"
 
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
     varenko::ui::Form1 form1;
     QObject::connect(&form1, &varenko::ui::Form1::exitRequested, &app, &QApplication::quit,
                      Qt::QueuedConnection);
+    // SIGTERM and a log-out end it as "Esci" does, also during a long plot.
+    varenko::ui::closeOnTerminate(&form1);
     form1.show();
     return app.exec();
 }

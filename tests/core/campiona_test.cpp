@@ -530,6 +530,32 @@ TEST(Parallelo, AnnullatoPrimaDelPrimoBlocco) {
     }
 }
 
+// A stop already requested when the arrays are dimensioned (Escape while a
+// plot of hundreds of millions of samples zeroes them): the sampling ends as
+// cancelled before the first sample, with both arrays given back, the old
+// profile's too, and no call of dimensioned; fresh storage and storage of
+// the same N alike.
+TEST(Parallelo, AnnullatoMentreSiDimensiona) {
+    for (const bool stessoN : {false, true}) {
+        std::vector<double> V, I;
+        CampionaLinea(resistiva, 10000, V, I, {.budget = budgetAmpio});
+        std::stop_source fermo;
+        fermo.request_stop();
+        bool dimensionati = false;
+        const double N = stessoN ? 10000 : 20000;
+        EXPECT_THROW(CampionaLinea(resistiva, N, V, I,
+                                   {.budget = budgetAmpio,
+                                    .thread = 4,
+                                    .stop = fermo.get_token(),
+                                    .dimensioned = [&] { dimensionati = true; }}),
+                     CampionamentoAnnullato)
+            << stessoN;
+        EXPECT_FALSE(dimensionati);
+        EXPECT_EQ(V.capacity(), 0u);
+        EXPECT_EQ(I.capacity(), 0u);
+    }
+}
+
 // A stop requested from another thread while the blocks are sampled: the
 // sampling ends as cancelled. The stop comes as soon as the arrays are
 // dimensioned; 3e6 samples on one thread take a tenth of a second, and a stop

@@ -387,6 +387,13 @@ std::vector<ColumnCase> columnCases() {
         {"RandomSparse", curve(rng, 40, randomHeight)},
         {"HeightsOnPixelEdges", curve(rng, 2000, onEdges)},
         {"OneStep", curve(rng, 1, smooth)},
+        // Many points to a pixel, as in long plots, where whole runs of
+        // segments are gathered at once: a baseline on a row's edge at most
+        // scales, a flat line, and heights on edges and centres.
+        {"DenseSmooth", curve(rng, 200000, smooth)},
+        {"DenseSteep", curve(rng, 200000, steep)},
+        {"DenseFlat", curve(rng, 200000, [](std::mt19937&, long, long) { return 220.0; })},
+        {"DenseOnPixelEdges", curve(rng, 100000, onEdges)},
         {"Vertical", {100, 0, 100, 3000, 100, 1000, 100, 2000}},
     };
     // x on pixel edges and centres too, with repeated x, steps of every size.
@@ -415,6 +422,13 @@ std::vector<ColumnCase> columnCases() {
     // The block at the end of the last segment drawn by columns, which its
     // body does not reach (x = 20 px exactly), then a point that is not finite.
     cases.push_back({"NotFiniteAfterALongSegment", {100, 100, 300, 100, std::numeric_limits<float>::quiet_NaN(), 100}});
+    // The same where the points are sparse, a few to a column or fewer.
+    std::vector<float> sparseBack = curve(rng, 300, randomHeight);
+    sparseBack[2 * 150] = sparseBack[2 * 149] - 1;
+    cases.push_back({"SparseXGoesBack", sparseBack});
+    std::vector<float> sparseNan = curve(rng, 300, smooth);
+    sparseNan[2 * 270 + 1] = std::numeric_limits<float>::quiet_NaN();
+    cases.push_back({"SparseNotFiniteInTheMiddle", sparseNan});
     std::vector<float> nanFirst = curve(rng, 300, smooth);
     nanFirst[0] = std::numeric_limits<float>::infinity();
     cases.push_back({"NotFiniteFirstPoint", nanFirst});

@@ -144,6 +144,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     connect_button("Command4", &Form1::Command4_Click);
     connect_button("Command5", &Form1::Command5_Click);
     connect_button("Command6", &Form1::Command6_Click);
+    // "Esci" during a long plot stops it and ends the program.
+    LongSteps::setClosesWindow(controls_.widget(QStringLiteral("Command5")));
     for (int preset = 1; preset <= 4; ++preset) {
         auto* option = controls_.widget(QStringLiteral("Option%1").arg(preset));
         connect(qobject_cast<QAbstractButton*>(option), &QAbstractButton::clicked, this,
@@ -392,8 +394,9 @@ void Form1::plotProfile(PlotTarget& target) {
         const std::optional<double> scaleV = scaleOf(g.heightV, m.Vmax);
         const std::optional<double> scaleI = scaleOf(g.heightI, m.Imax);
         std::optional<PictureArea::Draft> drawn;
-        if (steps.offThread() && scaleV) {
-            PictureArea* aside = target.picture();
+        // Both curves into a draft of the picture aside (the main plot's empty,
+        // the view's as it is), as a long step.
+        const auto drawAside = [&](PictureArea* aside) {
             drawn = aside->draft(aside == picture());
             auto into = [&](QRgb colour) {
                 return [&, colour](std::size_t points, const PointSource& source) {
@@ -414,7 +417,8 @@ void Form1::plotProfile(PlotTarget& target) {
                 std::vector<double>().swap(ModuliI);
                 throw;
             }
-        }
+        };
+        if (steps.offThread() && scaleV) drawAside(target.picture());
 
         // The steps the windows show, in order and with no wait between them.
         picture()->clear();
@@ -434,7 +438,14 @@ void Form1::plotProfile(PlotTarget& target) {
         PictureArea* plot = target.picture();
         // Both curves at once when they were drawn aside; the picture cannot
         // show the one before the other in between.
-        const bool put = drawn && plot->put(std::move(*drawn));
+        bool put = drawn && plot->put(std::move(*drawn));
+        // The picture was resized or zoomed meanwhile: the curves are drawn
+        // again aside at what it is now, still off the window's thread, until
+        // they fit.
+        while (drawn && !put) {
+            drawAside(plot);
+            put = drawn && plot->put(std::move(*drawn));
+        }
         auto onto = [&](QRgb colour) {
             return [&, colour](std::size_t points, const PointSource& source) {
                 return plot->drawPolyline(points, source, colour);

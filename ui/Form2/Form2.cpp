@@ -16,6 +16,7 @@
 #include "texts/TestiCampi.h"
 #include "ui/Accessibility.h"
 #include "ui/Form2/Form2Layout.h"
+#include "ui/LongSteps.h"
 #include "ui/Messages.h"
 #include "ui/PictureArea.h"
 #include "ui/Twips.h"
@@ -69,6 +70,8 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
     plot->setMouseTracking(true);  // moves without a button pressed are the readout's
     connect(plot, &PictureArea::mouseMoved, this, &Form2::Picture1_MouseMove);
     connect(chiudi, &QPushButton::clicked, this, &Form2::unload);
+    // "Chiudi" during a long plot stops it and closes the view.
+    LongSteps::setClosesWindow(chiudi);
 }
 
 void Form2::placeOn(QScreen* on, QMargins frame) {
