@@ -396,10 +396,6 @@ Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& Mod
         std::vector<double>().swap(ModuliV);
         std::vector<double>().swap(ModuliI);
         throw Fault(FaultKind::OutOfMemory);
-    } catch (const CampionamentoAnnullato&) {
-        std::vector<double>().swap(ModuliV);
-        std::vector<double>().swap(ModuliI);
-        throw;
     }
     if (opzioni.dimensioned) opzioni.dimensioned();
 
