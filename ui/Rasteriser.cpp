@@ -14,6 +14,16 @@
 #include "core/Squadra.h"
 #include "ui/Twips.h"
 
+// In the loop over the points of a curve: the step for each point, and the
+// rare one kept out of it.
+#if defined(__GNUC__)
+#define VARENKO_INLINE __attribute__((always_inline))
+#define VARENKO_RARE __attribute__((noinline))
+#else
+#define VARENKO_INLINE
+#define VARENKO_RARE
+#endif
+
 namespace varenko::ui {
 
 namespace {
@@ -111,8 +121,6 @@ struct Chunk {
     int forward[chunkPoints + 1];  // 1 when entry i is finite and x does not decrease to it
 };
 
-// Entry i holds a finite point (see prepare()).
-inline bool finiteAt(const Chunk& c, std::size_t i) { return c.xFloor[i] != std::numeric_limits<int>::max(); }
 
 // The margins for 2x and 2y.
 struct Margins {
@@ -313,9 +321,28 @@ public:
     bool begin() {
         if (next_ > last_ || source_(next_, 1, xy_) != 1) return false;
         prepare(r_, c, 0, xy_, 1);
+        start_[0] = xy_[0];
+        start_[1] = xy_[1];
         ++next_;
         return true;
     }
+
+    // The first point as the source gave it, in twips.
+    const float* start() const { return start_; }
+
+    // The next points as the source gives them, at most a chunk, into
+    // points(), with none of the chunk prepared (gathering by columns needs
+    // far less of a point than the chunk holds): how many, 0 at the end or
+    // once the source has given fewer points than asked.
+    std::size_t take() {
+        const std::size_t want = ended_ ? 0 : std::min(chunkPoints, last_ + 1 - next_);
+        if (want == 0) return 0;
+        const std::size_t got = std::min(source_(next_, want, xy_), want);
+        ended_ = got < want;
+        next_ += got;
+        return got;
+    }
+    const float* points() const { return xy_; }
 
     // Entries 1 .. n: the next n points; 0 at the end, or once the source
     // has given fewer points than asked. Entry 0 is then the last point.
@@ -360,6 +387,7 @@ private:
     std::size_t n_ = 0;
     bool ended_ = false;
     float xy_[2 * chunkPoints];
+    float start_[2] = {};
 };
 
 // The rows marked in each pixel column: the run top .. bottom, empty when
@@ -541,31 +569,233 @@ std::size_t gatherChunk(const Raster& r, const Chunk& ch, std::size_t from, std:
     return j;
 }
 
+// Segment b of a prepared chunk (from entry b - 1 to entry b) into the column
+// runs by the rule: the blocks at both ends and its body. For the few
+// segments the runs of gatherWalk() cannot take whole (see there).
+VARENKO_RARE void gatherSegment(const Raster& r, const Chunk& ch, std::size_t b, Columns& columns) {
+    columns.markBlock(r, ch, b - 1);
+    columns.markBlock(r, ch, b);
+    if (ch.lo[b] > ch.hi[b]) return;
+    int from = 0, last = 0;
+    if (steepInOneBand(r, ch, b, from, last))
+        columns.mark(r, ch.bx[b], ch.ex[b] - 1, from, last);
+    else
+        gatherLong(r, ch, b, columns);
+}
+
 // How far a walk went by columns.
 struct Gathered {
     bool forward = true;  // every segment went forward: the runs are the polyline's
     std::size_t end = 0;  // one past the last point taken
+    std::size_t stop = 0;  // when not: the first point of the first segment that did not
 };
 
-// The segments of a walk into column runs, as long as they go forward.
-// Stops at the first that does not, leaving it as entry `stop` of the chunk.
-Gathered gatherWalk(const Raster& r, Walk& walk, Columns& columns, std::size_t* stop = nullptr,
-                    std::size_t* stopCount = nullptr) {
+// Where the points of a chunk lie, for gathering by columns (see
+// gatherWalk()): the design pixel of each coordinate, floor(v / 15) of v in
+// twips, found with one product, and whether the point lies near the
+// picture (from one design pixel before it to one past the margin designOf()
+// clamps to) and well inside its design pixel in x and in y, by a margin far
+// beyond rounding: then that floor is the rule's, since the product differs
+// from the rule's v / 15 by a few units in the last place. Vectorised as
+// prepare() is.
+struct Located {
+    int qx[chunkPoints], qy[chunkPoints];
+    int flags[chunkPoints];  // near, clear in x, clear in y
+};
+constexpr int nearPicture = 1, clearX = 2, clearY = 4;
+
+struct Locating {
+    double eps;             // the margin off a design pixel's edge
+    double uxMost, uyMost;  // near the picture, in design pixels
+};
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((optimize("O3"), target_clones("avx2", "default")))
+#endif
+void locate(const Locating& l, const float* xy, std::size_t n, Located& out) {
+    const float* __restrict in = xy;
+    int* __restrict qxs = out.qx;
+    int* __restrict qys = out.qy;
+    int* __restrict flags = out.flags;
+    constexpr double perTwip = 1.0 / twipsPerPixel;
+    const double eps = l.eps, uxMost = l.uxMost, uyMost = l.uyMost;
+    for (std::size_t j = 0; j < n; ++j) {
+        const double x = static_cast<double>(in[2 * j]) * perTwip, y = static_cast<double>(in[2 * j + 1]) * perTwip;
+        const int near = (x >= -1.0 ? 1 : 0) & (x <= uxMost ? 1 : 0) & (y >= -1.0 ? 1 : 0) & (y <= uyMost ? 1 : 0);
+        const double ux = clampTo(x, -1.0, uxMost), uy = clampTo(y, -1.0, uyMost);
+        const int qx = floorSmall(ux), qy = floorSmall(uy);
+        const double fx = ux - qx, fy = uy - qy;
+        qxs[j] = qx;
+        qys[j] = qy;
+        flags[j] = near | ((fx > eps ? 1 : 0) & (fx < 1.0 - eps ? 1 : 0)) << 1 |
+                   ((fy > eps ? 1 : 0) & (fy < 1.0 - eps ? 1 : 0)) << 2;
+    }
+}
+
+// The segments of a walk into column runs, as long as they go forward, with
+// no division. Nearly every segment of a long curve has both ends in one
+// design column, and then the rule marks in that column's device columns
+// the rows from the upper end's design row to the lower end's, both bands
+// whole, and nothing else: the blocks are those bands; a y-major body
+// crosses the rows in between within the column, and marks no row beyond
+// the ends' bands (its centres lie between the ends); an x-major one spans
+// at most two adjacent design rows, and marks in each of the column's device
+// columns the band of a row between the ends'. So a run of such segments is
+// one run of design rows, from first to last, kept as the points go by and
+// stored when the design column changes. That holds where rounding cannot
+// move a pixel: a y-major body stays in the column when both ends' x lie
+// well inside it (or x does not change), an x-major one between the ends'
+// rows when both ends' y lie well inside their rows (or y does not change).
+// A point within rounding of a design pixel's edge has its design pixel from
+// the rule's own quotient, kept for the next point at the same place (a
+// baseline, a flat curve). Every other segment is marked by the rule itself.
+Gathered gatherWalk(const Raster& r, Walk& walk, Columns& columns) {
     Gathered g;
-    bool any = false;
-    for (std::size_t n; (n = walk.advance()) > 0;) {
-        const std::size_t j = any || finiteAt(walk.c, 0) ? gatherChunk(r, walk.c, 1, n, columns) : 1;
-        any = any || j > 1;
-        if (j <= n) {
-            if (any) columns.markBlock(r, walk.c, j - 1);  // the last point gathered
-            g.forward = false;
-            if (stop) *stop = j;
-            if (stopCount) *stopCount = n;
-            g.end = walk.next();
-            return g;
+    const float* start = walk.start();
+    float px = start[0], py = start[1];
+    if ((px - px) + (py - py) != 0.0f) {  // a first point that is not finite: nothing goes forward
+        g.forward = false;
+        g.stop = walk.next() - 1;
+        g.end = walk.next();
+        return g;
+    }
+    Locating l;
+    l.uxMost = r.uxHi - 1.0;
+    l.uyMost = r.uyHi - 1.0;
+    l.eps = 1e-9 * (2.0 + std::max(r.uxHi, r.uyHi));
+    // The rule's design pixel of a coordinate, kept for the last two asked
+    // (a steep curve goes from its baseline to its top and back).
+    struct Exact {
+        float at[2] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
+        int q[2] = {0, 0};
+    } exactX, exactY;
+    const auto exact = [&](Exact& e, float v, double hi) VARENKO_INLINE {
+        if (v == e.at[0]) return e.q[0];
+        if (v == e.at[1]) return e.q[1];
+        e.at[1] = e.at[0];
+        e.q[1] = e.q[0];
+        e.at[0] = v;
+        e.q[0] = designOf(static_cast<double>(v) / twipsPerPixel, hi);  // as prepare() has it
+        return e.q[0];
+    };
+    constexpr int none = std::numeric_limits<int>::min();
+    constexpr int clear = nearPicture | clearX | clearY;
+    // The previous point's design pixel and flags, and the run being
+    // gathered: its design column, none when the previous point cannot be in
+    // a run (it is not near the picture), and its design rows.
+    int qx = 0, qy = 0, flags = 0, runColumn = none, top = 0, bottom = 0;
+    // The design pixel of a point near the picture, from the rule's own
+    // quotient within rounding of an edge.
+    const auto place = [&](float x, float y, int fx, int fy, int f) VARENKO_INLINE {
+        qx = f & clearX ? fx : exact(exactX, x, r.uxHi);
+        qy = f & clearY ? fy : exact(exactY, y, r.uyHi);
+        flags = f;
+    };
+    const auto store = [&] {
+        if (runColumn != none)
+            columns.mark(r, r.cols.first(runColumn), r.cols.end(runColumn) - 1, r.rows.first(top),
+                         r.rows.end(bottom) - 1);
+    };
+    const auto startRun = [&] {
+        runColumn = flags & nearPicture ? qx : none;
+        top = bottom = qy;
+    };
+    Located at;
+    locate(l, start, 1, at);
+    place(px, py, at.qx[0], at.qy[0], at.flags[0]);
+    startRun();
+    bool any = false;  // a segment was gathered
+    for (std::size_t n; (n = walk.take()) > 0;) {
+        const float* xy = walk.points();
+        locate(l, xy, n, at);
+        // The chunk prepared for the rule, with the point before it as entry
+        // 0, once a segment of it needs the rule.
+        const float before[2] = {px, py};
+        bool prepared = false;
+        // A sparse chunk, its points over many columns (a short curve): each
+        // segment by the rule, the chunk prepared once.
+        if (static_cast<std::size_t>(std::abs(at.qx[n - 1] - qx)) > n / 4) {
+            store();
+            prepare(r, walk.c, 0, before, 1);
+            prepare(r, walk.c, 1, xy, n);
+            const std::size_t j = gatherChunk(r, walk.c, 1, n, columns);
+            if (j <= n) {
+                if (any || j > 1) columns.markBlock(r, walk.c, j - 1);
+                g.forward = false;
+                g.stop = walk.next() - n + j - 2;
+                g.end = walk.next();
+                return g;
+            }
+            any = true;
+            columns.markBlock(r, walk.c, n);
+            px = xy[2 * n - 2];
+            py = xy[2 * n - 1];
+            place(px, py, at.qx[n - 1], at.qy[n - 1], at.flags[n - 1]);
+            startRun();
+            continue;
+        }
+        const auto byTheRule = [&](std::size_t j) {
+            if (!prepared) {
+                prepare(r, walk.c, 0, before, 1);
+                prepare(r, walk.c, 1, xy, n);
+                prepared = true;
+            }
+            gatherSegment(r, walk.c, j + 1, columns);
+        };
+        for (std::size_t j = 0; j < n; ++j) {
+            const float x = xy[2 * j], y = xy[2 * j + 1];
+            const int f = at.flags[j];
+            if (f == clear && flags == clear && x >= px && at.qx[j] == runColumn) {
+                // The usual case, both ends clear in one design column.
+                const int by = at.qy[j];
+                top = std::min(top, by);
+                bottom = std::max(bottom, by);
+                qy = by;
+                px = x;
+                py = y;
+                any = true;
+                continue;
+            }
+            if (!(x >= px) || !(f & nearPicture)) {
+                // Back in x, not finite, or far from the picture.
+                if (!(x >= px) || (x - x) + (y - y) != 0.0f) {
+                    if (any) store();
+                    g.forward = false;
+                    g.stop = walk.next() - n + j - 1;
+                    g.end = walk.next();
+                    return g;
+                }
+                any = true;
+                store();
+                byTheRule(j);
+                flags = 0;
+                runColumn = none;
+                px = x;
+                py = y;
+                continue;
+            }
+            any = true;
+            const int pqy = qy, both = flags & f;
+            place(x, y, at.qx[j], at.qy[j], f);
+            // In the run's column, with both ends clear; or with x or y
+            // unchanged; or y-major for sure (two design rows apart within
+            // one column) with both ends' x clear.
+            const auto fits = [&] {
+                return both == clear || x == px || y == py || ((both & clearX) && std::abs(qy - pqy) >= 2);
+            };
+            if (qx == runColumn && fits()) {
+                top = std::min(top, qy);
+                bottom = std::max(bottom, qy);
+            } else {
+                store();
+                byTheRule(j);
+                startRun();
+            }
+            px = x;
+            py = y;
         }
     }
-    if (any) columns.markBlock(r, walk.c, 0);  // the last point
+    if (any) store();
     g.end = walk.next();
     return g;
 }
@@ -577,17 +807,25 @@ std::size_t drawOnOneThread(const Raster& r, const PointSource& source, std::siz
                             std::uint32_t colour) {
     Walk walk(r, source, first, last);
     if (!walk.begin()) return first;
-    std::size_t stop = 1, n = 0;
-    if (last - first > 1) {  // a single segment is quicker drawn as it is
+    if (last - first <= 1) {  // a single segment is quicker drawn as it is
+        for (std::size_t n; (n = walk.advance()) > 0;)
+            for (std::size_t j = 1; j <= n; ++j) segment(r, walk.c, j, colour, Solid{});
+        return walk.next();
+    }
+    std::size_t from = 0;
+    {
         Columns columns(r.w);
-        const Gathered g = gatherWalk(r, walk, columns, &stop, &n);
+        const Gathered g = gatherWalk(r, walk, columns);
         columns.fill(r, 0, r.w, colour);
         if (g.forward) return g.end;
+        from = g.stop;
     }
-    for (std::size_t j = stop; j <= n; ++j) segment(r, walk.c, j, colour, Solid{});
-    for (; (n = walk.advance()) > 0;)
-        for (std::size_t j = 1; j <= n; ++j) segment(r, walk.c, j, colour, Solid{});
-    return walk.next();
+    // The rest, from the segment that did not go forward.
+    Walk rest(r, source, from, last);
+    if (!rest.begin()) return from;
+    for (std::size_t n; (n = rest.advance()) > 0;)
+        for (std::size_t j = 1; j <= n; ++j) segment(r, rest.c, j, colour, Solid{});
+    return rest.next();
 }
 
 // The polyline on several threads of the program's team. The points are cut

@@ -404,6 +404,36 @@ std::vector<ColumnCase> columnCases() {
         x += 7.5 * std::uniform_int_distribution<int>(0, 3)(rng) * (i % 50 == 0 ? 40 : 1);
     }
     cases.push_back({"StepsOnPixelEdges", edges});
+    // Many points to a design pixel, on its edges (whole design pixels in
+    // twips) and one float step either side, in x and in y: where the
+    // design pixel of a point is found with no division, it must still be
+    // the one the quotient gives.
+    std::vector<float> nearEdges;
+    for (int i = 0; i < 40000; ++i) {
+        const auto nudge = [&](float v) {
+            const int d = std::uniform_int_distribution<int>(-1, 1)(rng);
+            return d == 0 ? v : std::nextafter(v, d < 0 ? -1e30f : 1e30f);
+        };
+        const float x = float(120.0 + 15.0 * (i / 16) + (i % 4 == 0 ? 0.0 : 15.0 * (i % 16) / 16.0));
+        const float y = float(15 * std::uniform_int_distribution<int>(0, 260)(rng) * (i % 3 == 0 ? 1 : 0) +
+                              (i % 3 == 0 ? 0.0 : 3720 - 3500 * std::fabs(std::sin(3 * pi * i / 40000.0))));
+        nearEdges.insert(nearEdges.end(), {nudge(x), nudge(y)});
+    }
+    for (std::size_t i = 2; i < nearEdges.size(); i += 2) nearEdges[i] = std::max(nearEdges[i], nearEdges[i - 2]);
+    cases.push_back({"DenseNearDesignPixelEdges", nearEdges});
+    // Ends on design pixel edges in x and on device pixel centres in y (every
+    // 5 twips at 1.5 device pixels per design pixel, 7.5 at 1), where a
+    // body's crossing is one rounding away from the next design column.
+    std::vector<float> lattice;
+    for (int i = 0; i < 40000; ++i)
+        lattice.insert(lattice.end(), {float(120 + 15 * (i / 6) + (i % 6 < 3 ? 0 : 7.5)),
+                                       float(5 * std::uniform_int_distribution<int>(0, 3 * 250)(rng) / 2.0)});
+    cases.push_back({"DenseOnEdgesAndCentres", lattice});
+    // A dense curve that leaves the picture above and below, as an enlarged
+    // view shows one.
+    cases.push_back({"DenseBeyondTheArea", curve(rng, 100000, [](std::mt19937&, long i, long N) {
+                         return 2000 - 9000 * std::sin(5 * pi * double(i) / double(N));
+                     })});
     // Points far outside, on all sides.
     std::vector<float> far = curve(rng, 500, randomHeight);
     for (std::size_t i = 1; i < far.size(); i += 14) far[i] = i % 28 == 1 ? 3e38f : -3e38f;
@@ -438,8 +468,10 @@ std::vector<ColumnCase> columnCases() {
     return cases;
 }
 
-// Device pixels per logical pixel to draw at: zoom x ratio, k = 1 to 4.
-constexpr double scales[][2] = {{1.0, 1.0}, {1.5, 1.0}, {1.0, 2.0}, {1.7, 1.5}, {1.7, 2.0}, {2.0, 2.0}};
+// Device pixels per logical pixel to draw at: zoom x ratio, k = 1 to 4, and
+// below one device pixel per design pixel and just above it.
+constexpr double scales[][2] = {{1.0, 1.0}, {1.5, 1.0}, {1.0, 2.0}, {1.7, 1.5}, {1.7, 2.0}, {2.0, 2.0},
+                                {0.75, 1.0}, {1.0, 1.25}};
 
 class ByColumns : public ::testing::TestWithParam<ColumnCase> {};
 
