@@ -176,11 +176,13 @@ void prepare(const Raster& r, Chunk& c, std::size_t from, const float* xy, std::
         const int cy = fy + 1 - ((ty == qy ? 1 : 0) & qy & 1);
         // An infinity or a NaN makes both ranges of its segments hold a
         // centre, which sends them to longSegment(), and that draws nothing.
-        const int finite = (x - x) + (y - y) == 0.0 ? 1 : 0;
-        c.xFloor[i] = finite ? fx : all;
-        c.yFloor[i] = finite ? fy : all;
-        c.xCeil[i] = finite ? cx : none;
-        c.yCeil[i] = finite ? cy : none;
+        // (Chosen by masks, which the vectoriser takes where it leaves
+        // these choices as branches.)
+        const int notFinite = (x - x) + (y - y) == 0.0 ? 0 : -1;
+        c.xFloor[i] = (fx & ~notFinite) | (all & notFinite);
+        c.yFloor[i] = (fy & ~notFinite) | (all & notFinite);
+        c.xCeil[i] = (cx & ~notFinite) | (none & notFinite);
+        c.yCeil[i] = (cy & ~notFinite) | (none & notFinite);
     }
     for (std::size_t i = from; i < from + n; ++i) {
         c.col[i] = designOf(c.ux[i], uxHi);

@@ -39,7 +39,10 @@
 // run, and two successive ones share there the block of their common point.)
 // So a pass over the points gathers each column's lowest and highest row,
 // and a fill paints the runs: the time goes with the points plus the pixels,
-// whatever the slopes. A long polyline is gathered on several threads, each
+// whatever the slopes. (Nearly every segment of a long curve has both ends
+// in one design column; a run of them marks there the bands of its ends'
+// design rows and all between, so the pass keeps that run and needs no
+// division; see gatherWalk().) A long polyline is gathered on several threads, each
 // over a range of points into runs of its own; the runs are merged and each
 // thread fills a range of columns. From the first segment that goes back in
 // x, or has an end that is not finite, the rest is drawn segment by segment.
