@@ -634,6 +634,43 @@ void locate(const Locating& l, const float* xy, std::size_t n, Located& out) {
     }
 }
 
+// What gatherWalk() needs to take a whole chunk at once: the flags all its
+// points have, whether x never decreases within it, whether each of its
+// segments fits a run as far as y goes (both ends clear in y, y unchanged,
+// or y-major for sure: two design rows apart), and the range of their design
+// columns and rows. Vectorised as locate() is.
+struct Summary {
+    int flags;    // of all the points, and-ed
+    int forward;  // 1 when x does not decrease from one point to the next
+    int fit;      // 1 when every segment fits as far as y goes
+    int colLo, colHi, rowLo, rowHi;
+};
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((optimize("O3"), target_clones("avx2", "default")))
+#endif
+void summarise(const float* xy, const Located& at, std::size_t n, Summary& out) {
+    const float* __restrict in = xy;
+    int flags = nearPicture | clearX | clearY;
+    int colLo = std::numeric_limits<int>::max(), colHi = std::numeric_limits<int>::min();
+    int rowLo = colLo, rowHi = colHi;
+    for (std::size_t j = 0; j < n; ++j) {
+        flags &= at.flags[j];
+        colLo = std::min(colLo, at.qx[j]);
+        colHi = std::max(colHi, at.qx[j]);
+        rowLo = std::min(rowLo, at.qy[j]);
+        rowHi = std::max(rowHi, at.qy[j]);
+    }
+    int forward = 1, fit = 1;
+    for (std::size_t j = 1; j < n; ++j) {
+        forward &= in[2 * j] >= in[2 * j - 2] ? 1 : 0;
+        const int rows = std::abs(at.qy[j] - at.qy[j - 1]);
+        fit &= ((at.flags[j] & at.flags[j - 1] & clearY) != 0 ? 1 : 0) | (in[2 * j + 1] == in[2 * j - 1] ? 1 : 0) |
+               (rows >= 2 ? 1 : 0);
+    }
+    out = {flags, forward, fit, colLo, colHi, rowLo, rowHi};
+}
+
 // The segments of a walk into column runs, as long as they go forward, with
 // no division. Nearly every segment of a long curve has both ends in one
 // design column, and then the rule marks in that column's device columns
@@ -710,6 +747,26 @@ Gathered gatherWalk(const Raster& r, Walk& walk, Columns& columns) {
     for (std::size_t n; (n = walk.take()) > 0;) {
         const float* xy = walk.points();
         locate(l, xy, n, at);
+        // The usual chunk of a long curve: every segment in the run's design
+        // column, both ends near and clear in x, and fitting the run (see
+        // fits below), as the loop below would take them one by one. (For a
+        // point near the picture the product's design row is the quotient's
+        // at an edge too; the rows apart are then the rule's.)
+        Summary sum;
+        summarise(xy, at, n, sum);
+        constexpr int nearAndClearX = nearPicture | clearX;
+        if ((sum.flags & nearAndClearX) == nearAndClearX && (flags & nearAndClearX) == nearAndClearX &&
+            sum.forward && sum.fit && xy[0] >= px && sum.colLo == runColumn && sum.colHi == runColumn &&
+            ((flags & at.flags[0] & clearY) != 0 || xy[1] == py || std::abs(at.qy[0] - qy) >= 2)) {
+            top = std::min(top, sum.rowLo);
+            bottom = std::max(bottom, sum.rowHi);
+            qy = at.qy[n - 1];
+            flags = at.flags[n - 1];
+            px = xy[2 * n - 2];
+            py = xy[2 * n - 1];
+            any = true;
+            continue;
+        }
         // The chunk prepared for the rule, with the point before it as entry
         // 0, once a segment of it needs the rule.
         const float before[2] = {px, py};
