@@ -19,8 +19,9 @@ void drawCurve(const CurveSink& draw, const PlotGeometry& g, double N,
     if (points < 2) return;
     // Point i of the curve in twips, in double; the drawing takes it as a
     // single-precision number.
-    const auto x = [&](std::size_t i) { return g.left + double(i) * g.span / N; };
-    const auto y = [&](std::size_t i) { return g.baseline - moduli[i] * k; };
+    const Polyline curve{g, N, moduli, k};
+    const auto x = [&](std::size_t i) { return curve.x(i); };
+    const auto y = [&](std::size_t i) { return curve.y(i); };
     // Points from .. from + count - 1: how many come before the first with a
     // coordinate beyond the single range, or none once a stop is asked. The
     // first loop has no exit, so that it vectorises.

@@ -18,7 +18,9 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/Fault.h"
 #include "ui/Accessibility.h"
@@ -29,6 +31,7 @@
 #include "ui/Messages.h"
 #include "ui/PictureArea.h"
 #include "ui/Plot.h"
+#include "ui/PlotPlan.h"
 #include "ui/Rasteriser.h"
 #include "ui/Twips.h"
 #include "ui/WindowIcon.h"
@@ -39,10 +42,6 @@ namespace {
 
 // The line fields in the order the commands check them; x/lambda is last and
 // only the point calculation checks it.
-struct CheckedField {
-    const char* control;
-    Campo campo;
-};
 constexpr CheckedField lineFields[] = {
     {"Text1", Campo::ReZl}, {"Text2", Campo::ImZl}, {"Text3", Campo::ReZs}, {"Text4", Campo::ImZs},
     {"Text5", Campo::Vs},   {"Text6", Campo::l},    {"Text8", Campo::Zo},   {"Text7", Campo::x},
@@ -281,62 +280,58 @@ void Form1::setText(const char* control, const QString& value) {
         showText(qobject_cast<QLabel*>(w), value);
 }
 
-bool Form1::checkField(const char* control, Campo campo) {
+bool Form1::checkField(const std::string& text, Campo campo) {
     const MessaggiCampo& m = MessaggiDi(campo);
-    ControlloCasellaTesto(text(control).toStdString(), m.Frase, m.Frase1, Bandierina, messenger(this));
+    ControlloCasellaTesto(text, m.Frase, m.Frase1, Bandierina, messenger(this));
     return Bandierina == 0;
 }
 
-bool Form1::checkLineFields(bool withX) {
-    for (const CheckedField& f : lineFields) {
-        if (f.campo == Campo::x && !withX) break;
-        if (!checkField(f.control, f.campo)) return false;
+bool Form1::readFields(std::span<const CheckedField> fields, std::vector<std::string>& texts) {
+    for (const CheckedField& f : fields) {
+        texts.push_back(text(f.control).toStdString());
+        if (!checkField(texts.back(), f.campo)) return false;
     }
     return true;
 }
 
-bool Form1::checkN() {
+bool Form1::readN(std::string& N) {
+    N = text("Text9").toStdString();
     std::int16_t flag = 0;
     const MessaggiCampo& m = MessaggiDi(Campo::N);
-    ControlloCasellaTesto1(text("Text9").toStdString(), m.Frase, m.Frase1, flag, messenger(this));
+    ControlloCasellaTesto1(N, m.Frase, m.Frase1, flag, messenger(this));
     return flag == 0;
 }
 
-DatiLinea Form1::readLine() {
-    auto read = [this](const char* control) { return LeggiNumero(text(control).toStdString()); };
+DatiLinea Form1::lineOf(const std::vector<std::string>& texts) {
     DatiLinea d{};
-    d.ReZl = read("Text1");
-    d.ImZl = read("Text2");
-    d.ReZs = read("Text3");
-    d.ImZs = read("Text4");
-    d.Vs = read("Text5");
-    d.l = l = read("Text6");
-    d.Zo = read("Text8");
+    d.ReZl = LeggiNumero(texts[0]);
+    d.ImZl = LeggiNumero(texts[1]);
+    d.ReZs = LeggiNumero(texts[2]);
+    d.ImZs = LeggiNumero(texts[3]);
+    d.Vs = LeggiNumero(texts[4]);
+    d.l = l = LeggiNumero(texts[5]);
+    d.Zo = LeggiNumero(texts[6]);
     return d;
 }
 
 void Form1::Command1_Click() {
     runCommand(this, [this] {
-        if (!checkLineFields(true)) return;
-        const DatiLinea line = readLine();
-        const double x = LeggiNumero(text("Text7").toStdString());
+        std::vector<std::string> texts;
+        if (!readFields(lineFields, texts)) return;
+        const DatiLinea line = lineOf(texts);
+        const double x = LeggiNumero(texts[7]);
         if (x > l) {
             showMessage(this, QStringLiteral("x/lambda non può essere maggiore di l/lambda!"));
             return;
         }
-        const std::string sep = decimalSeparator();
-        const RisultatiPunto r = CalcoloPunto(line, x, [&](double ModuloV) {
-            setText("Label15", toQString(TestoFormato(ModuloV, FormatoPunto, sep)));
-        });
+        const PointPlan plan = planPoint(line, x, decimalSeparator());
+        setText("Label15", toQString(plan.V.get()));
         // All four texts are made before any is shown: never half a result.
-        const QString I = toQString(TestoFormato(r.ModuloI, FormatoPunto, sep));
-        const QString ReZ = toQString(TestoFormato(r.ReZ, FormatoPunto, sep));
-        const QString ImZ = toQString(TestoFormato(r.ImZ, FormatoPunto, sep));
-        const QString P = toQString(TestoFormato(r.P, FormatoPunto, sep));
-        setText("Label20", I);
-        setText("Label34", ReZ);
-        setText("Label35", ImZ);
-        setText("Label32", P);
+        const PointTexts& r = plan.rest.get();
+        setText("Label20", toQString(r.I));
+        setText("Label34", toQString(r.ReZ));
+        setText("Label35", toQString(r.ImZ));
+        setText("Label32", toQString(r.P));
     });
 }
 
@@ -347,23 +342,15 @@ namespace {
 // on a machine with few; below it a thread would cost more than it spares.
 constexpr double longPlotSamples = 1 << 17;
 
-// The scale height/maximum of a curve, or none where the visible steps will
-// meet a fault.
-std::optional<double> scaleOf(double height, double maximum) {
-    try {
-        return quotient(height, maximum);
-    } catch (const Fault&) {
-        return std::nullopt;
-    }
-}
-
 }  // namespace
 
 void Form1::plotProfile(PlotTarget& target) {
     runCommand(this, [&] {
-        if (!checkLineFields(false) || !checkN()) return;
-        const DatiLinea line = readLine();
-        const double N = LeggiNumero(text("Text9").toStdString());
+        std::vector<std::string> texts;
+        std::string textN;
+        if (!readFields(std::span(lineFields).first(7), texts) || !readN(textN)) return;
+        const DatiLinea line = lineOf(texts);
+        const double N = LeggiNumero(textN);
         WaitCursor wait;
         LongSteps steps(N + 2 > longPlotSamples);
 
@@ -371,28 +358,21 @@ void Form1::plotProfile(PlotTarget& target) {
         // first step the windows show; a fault after the arrays were
         // dimensioned clears it as well, as one before the first sample would.
         bool dimensioned = false;  // set on the sampling's thread, read once it has ended
-        Massimi m;
-        try {
-            m = steps.run([&](std::stop_token stop) {
-                return CampionaLinea(line, N, ModuliV, ModuliI,
-                                     {.budget = *budget_,
-                                      .stop = stop,
-                                      .dimensioned = [&] { dimensioned = true; }});
-            });
-        } catch (const Fault&) {
-            if (dimensioned) picture()->clear();
-            throw;
-        }
+        const Step<Massimi> sampled = steps.run([&](std::stop_token stop) {
+            return samplePlot(line, N, ModuliV, ModuliI,
+                              {.budget = *budget_, .stop = stop, .dimensioned = [&] { dimensioned = true; }});
+        });
+        if (!sampled.ok() && dimensioned) picture()->clear();
+        const Massimi m = sampled.get();
+        const PlotGeometry& g = target.geometry();
+        const PlotPlan plan = planPlot(g, l, m, decimalSeparator());
 
         // A long plot draws its curves aside, where the windows do not show
         // them, so that Escape meanwhile leaves the windows as they were. A
         // drawing that faults is left to the steps below, which meet the fault
-        // at its own point.
-        const PlotGeometry& g = target.geometry();
-        const std::optional<double> scaleV = scaleOf(g.heightV, m.Vmax);
-        const std::optional<double> scaleI = scaleOf(g.heightI, m.Imax);
+        // at its own point; so is a voltage scale that faults.
         std::optional<PictureArea::Draft> drawn;
-        if (steps.offThread() && scaleV) {
+        if (steps.offThread() && plan.scaleV.ok()) {
             PictureArea* aside = target.picture();
             drawn = aside->draft(aside == picture());
             auto into = [&](QRgb colour) {
@@ -402,8 +382,8 @@ void Form1::plotProfile(PlotTarget& target) {
             };
             try {
                 steps.run([&](std::stop_token stop) {
-                    drawCurve(into(g.colourV), g, N, ModuliV, *scaleV, stop);
-                    if (scaleI) drawCurve(into(g.colourI), g, N, ModuliI, *scaleI, stop);
+                    drawCurve(into(g.colourV), g, N, ModuliV, plan.scaleV.get(), stop);
+                    if (plan.scaleI.ok()) drawCurve(into(g.colourI), g, N, ModuliI, plan.scaleI.get(), stop);
                 });
             } catch (const Fault&) {
                 drawn.reset();
@@ -418,19 +398,18 @@ void Form1::plotProfile(PlotTarget& target) {
 
         // The steps the windows show, in order and with no wait between them.
         picture()->clear();
-        const std::string sep = decimalSeparator();
-        const double kV = quotient(g.heightV, m.Vmax);
-        PlotTexts texts{.l = toQString(TestoNumero(l, sep)),
-                        .quarter = toQString(TestoNumero(l / 4, sep)),
-                        .half = toQString(TestoNumero(l / 2, sep)),
-                        .threeQuarters = toQString(TestoNumero(finite(3 * l) / 4, sep)),
-                        .maxV = toQString(TestoFormato(m.Vmax, FormatoMassimi, sep)),
+        const double kV = plan.scaleV.get();
+        PlotTexts shown{.l = toQString(plan.l.get()),
+                        .quarter = toQString(plan.quarter.get()),
+                        .half = toQString(plan.half.get()),
+                        .threeQuarters = toQString(plan.threeQuarters.get()),
+                        .maxV = toQString(plan.maxV.get()),
                         .maxI = {}};
-        setText("Label13", texts.maxV);
-        writeTicks(controls_, texts);
-        writeMaximumV(controls_, texts);
+        setText("Label13", shown.maxV);
+        writeTicks(controls_, shown);
+        writeMaximumV(controls_, shown);
 
-        target.firstVoltageSegment(texts);
+        target.firstVoltageSegment(shown);
         PictureArea* plot = target.picture();
         // Both curves at once when they were drawn aside; the picture cannot
         // show the one before the other in between.
@@ -442,12 +421,12 @@ void Form1::plotProfile(PlotTarget& target) {
         };
         if (!put) drawCurve(onto(g.colourV), g, N, ModuliV, kV);
 
-        const double kI = quotient(g.heightI, m.Imax);
-        texts.maxI = toQString(TestoFormato(m.Imax, FormatoMassimi, sep));
-        setText("Label14", texts.maxI);
+        const double kI = plan.scaleI.get();
+        shown.maxI = toQString(plan.maxI.get());
+        setText("Label14", shown.maxI);
         if (!put) drawCurve(onto(g.colourI), g, N, ModuliI, kI);
-        writeMaximumI(controls_, texts);
-        target.firstCurrentSegment(texts);
+        writeMaximumI(controls_, shown);
+        target.firstCurrentSegment(shown);
     });
 }
 
@@ -480,19 +459,18 @@ void Form1::Command6_Click() {
 void Form1::Command3_Click() {
     runCommand(this, [this] {
         // Checked as the line fields are, in this order, before anything changes.
-        for (const CheckedField& f : calculatorFields)
-            if (!checkField(f.control, f.campo)) return;
-        const double length = LeggiNumero(text("Text10").toStdString());
-        const double kv = LeggiNumero(text("Text11").toStdString());
-        const double f = LeggiNumero(text("Text12").toStdString());
-        // l/lambda = l f / (kv c), with c = 300 when f is in MHz and l in metres.
-        const double ratio = quotient(finite(f * length), finite(kv * 300));
-        l = ratio;
-        setText("Text13", toQString(TestoFormato(ratio, FormatoRapporto, decimalSeparator())));
+        std::vector<std::string> texts;
+        if (!readFields(calculatorFields, texts)) return;
+        const double length = LeggiNumero(texts[0]);
+        const double kv = LeggiNumero(texts[1]);
+        const double f = LeggiNumero(texts[2]);
+        const RatioPlan plan = planRatio(length, kv, f, decimalSeparator());
+        l = plan.ratio.get();
+        setText("Text13", toQString(plan.shown.get()));
         // The same text with "." for its separator: the field reads the ratio
         // shown in any locale, a negative one too.
         auto* text6 = controls_.field(QStringLiteral("Text6"));
-        text6->setText(toQString(TestoIngresso(ratio, FormatoRapporto)));
+        text6->setText(toQString(plan.input.get()));
         QPalette pal = text6->palette();
         pal.setColor(QPalette::Text, QColor(Blue));
         text6->setPalette(pal);

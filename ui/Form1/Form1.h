@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "core/Linea.h"
@@ -21,6 +23,12 @@
 namespace varenko::ui {
 
 class PictureArea;
+
+// A field a command checks, and the messages it checks it with.
+struct CheckedField {
+    const char* control;
+    Campo campo;
+};
 
 class Form1 : public QWidget {
     Q_OBJECT
@@ -72,10 +80,13 @@ protected:
 private:
     QString text(const char* control) const;
     void setText(const char* control, const QString& text);
-    bool checkField(const char* control, Campo campo);
-    bool checkLineFields(bool withX);
-    bool checkN();
-    DatiLinea readLine();
+    // Each field of a command is read once, in the order it is checked: the
+    // texts read so far, and whether every one passed.
+    bool checkField(const std::string& text, Campo campo);
+    bool readFields(std::span<const CheckedField> fields, std::vector<std::string>& texts);
+    bool readN(std::string& N);
+    // The line data of the texts of Text1 ... Text6, Text8; sets l.
+    DatiLinea lineOf(const std::vector<std::string>& texts);
     // Both plot commands: the checks, the sampling with the main plot
     // cleared, the labels of this window and the two curves drawn into target.
     class MainPlot;
