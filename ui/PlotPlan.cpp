@@ -4,6 +4,19 @@
 
 namespace varenko::ui {
 
+namespace {
+
+// A reading that rounds to zero is zero, without a sign: the pixel next to
+// the axis of a short line, or under the baseline of a small maximum, reads
+// "0.000", as the axis does, not "-0.000".
+std::string unsignedZero(std::string reading) {
+    if (reading.starts_with('-') && reading.find_first_of("123456789") == std::string::npos)
+        reading.erase(0, 1);
+    return reading;
+}
+
+}  // namespace
+
 PointPlan planPoint(const DatiLinea& line, double x, std::string_view separator) {
     // |V(x)| is written as soon as the core knows it, so that a fault of the
     // current leaves it shown.
@@ -52,6 +65,20 @@ PlotPlan planPlot(const PlotGeometry& g, double l, const Massimi& m, std::string
             number([&] { return finite(3 * l) / 4; }),
             maximum(m.Vmax),
             maximum(m.Imax)};
+}
+
+Step<ReadingTexts> planReading(const ReadoutGrid& g, double height, double X, double Y,
+                               std::string_view lText, std::string_view maximumText,
+                               std::string_view separator) {
+    return Step<ReadingTexts>::of([&] {
+        const double l = LeggiEtichetta(lText, separator);
+        const double position = (X - g.left) * l / g.axisSpan;
+        const double maximum = LeggiEtichetta(maximumText, separator);
+        const double value = (g.baseline - Y) * maximum / height;
+        std::string positionText = unsignedZero(TestoFormato(position, FormatoCursore, separator));
+        std::string valueText = unsignedZero(TestoFormato(value, FormatoCursore, separator));
+        return ReadingTexts{std::move(positionText), std::move(valueText)};
+    });
 }
 
 }  // namespace varenko::ui

@@ -111,4 +111,20 @@ struct Polyline {
     double y(std::size_t i) const { return geometry.baseline - moduli[i] * k; }
 };
 
+// The enlarged view's readout at the point (X, Y) of its picture, in twips:
+// the position x/lambda = (X - left) * l / axisSpan, and the value
+// (baseline - Y) * maximum / height, where l and the maximum are read back
+// from the texts the view shows; each with pattern 0.000, and a reading that
+// rounds to zero shown with no sign. The fault of a text that cannot be read
+// back, or of a value beyond the range.
+struct ReadoutGrid {
+    double left, axisSpan, baseline;
+};
+struct ReadingTexts {
+    std::string position, value;
+};
+Step<ReadingTexts> planReading(const ReadoutGrid& grid, double height, double X, double Y,
+                               std::string_view lText, std::string_view maximumText,
+                               std::string_view separator);
+
 }  // namespace varenko::ui

@@ -142,3 +142,28 @@ TEST(RatioPlan, LengthInWavelengthsShownAndAsInput) {
 
 }  // namespace
 }  // namespace varenko::ui
+
+namespace varenko::ui {
+namespace {
+
+// The enlarged view's grid: x = l at 11760 twips right of the load end, the
+// maximum 7500 twips above the baseline.
+constexpr ReadoutGrid grid{120, 11760, 7680};
+
+TEST(ReadingPlan, ReadsThePositionAndTheValueOffTheGrid) {
+    // Half-way along a line of 2 wavelengths, half-way up a maximum of 50.
+    const Step<ReadingTexts> half = planReading(grid, 7500, 120 + 5880, 7680 - 3750, "2", "50,000E+00", ",");
+    EXPECT_EQ(half.get().position, "1,000");
+    EXPECT_EQ(half.get().value, "25,000");
+    // Just left of the load end a reading that rounds to zero has no sign.
+    const Step<ReadingTexts> edge = planReading(grid, 7500, 119.99, 7680.01, "1", "1", ".");
+    EXPECT_EQ(edge.get().position, "0.000");
+    EXPECT_EQ(edge.get().value, "0.000");
+    // The empty maximum of a plot stopped before its current: no reading.
+    const Step<ReadingTexts> empty = planReading(grid, 7020, 600, 600, "1", "", ".");
+    EXPECT_FALSE(empty.ok());
+    EXPECT_EQ(empty.fault(), FaultKind::NotANumber);
+}
+
+}  // namespace
+}  // namespace varenko::ui

@@ -12,12 +12,11 @@
 #include <array>
 #include <string>
 
-#include "core/Fault.h"
-#include "texts/TestiCampi.h"
 #include "ui/Accessibility.h"
 #include "ui/Form2/Form2Layout.h"
 #include "ui/Messages.h"
 #include "ui/PictureArea.h"
+#include "ui/PlotPlan.h"
 #include "ui/Twips.h"
 #include "ui/WindowIcon.h"
 
@@ -38,15 +37,6 @@ void setGroupVisible(const Controls& controls, const std::array<const char*, N>&
 }
 
 std::string textOf(const QLabel* label) { return label->text().toStdString(); }
-
-// A reading that rounds to zero is zero, without a sign: the pixel next to
-// the axis of a short line, or under the baseline of a small maximum, reads
-// "0.000", as the axis does, not "-0.000".
-std::string unsignedZero(std::string reading) {
-    if (reading.starts_with('-') && reading.find_first_of("123456789") == std::string::npos)
-        reading.erase(0, 1);
-    return reading;
-}
 
 }  // namespace
 
@@ -199,25 +189,17 @@ void Form2::Picture1_MouseMove(double X, double Y) {
 void Form2::readOut(double X, double Y, const QString& maximumLabel, double height,
                     QLabel* positionBox, QLabel* valueBox) {
     const Form2Geometry& g = form2Geometry;
-    const std::string separator = decimalSeparator();
-    try {
-        const double l = LeggiEtichetta(textOf(controls_.label(QStringLiteral("Label17"))), separator);
-        const double position = (X - g.left) * l / g.axisSpan;
-        const double maximum = LeggiEtichetta(textOf(controls_.label(maximumLabel)), separator);
-        const double value = (g.baseline - Y) * maximum / height;
-        const std::string positionText = unsignedZero(TestoFormato(position, FormatoCursore, separator));
-        const std::string valueText = unsignedZero(TestoFormato(value, FormatoCursore, separator));
-        showText(positionBox, toQString(positionText));
-        showText(valueBox, toQString(valueText));
-    } catch (const Fault&) {
-        // A label that cannot be read back (the empty maximum of the current
-        // after an enlarged plot stopped before its current curve) leaves this
-        // view without a reading: its boxes are emptied. A message on every
-        // mouse move, or a fault ending the program, would leave the user no
-        // way to go on.
-        showText(positionBox, QString());
-        showText(valueBox, QString());
-    }
+    const Step<ReadingTexts> reading =
+        planReading({g.left, g.axisSpan, g.baseline}, height, X, Y,
+                    textOf(controls_.label(QStringLiteral("Label17"))),
+                    textOf(controls_.label(maximumLabel)), decimalSeparator());
+    // A label that cannot be read back (the empty maximum of the current
+    // after an enlarged plot stopped before its current curve) leaves this
+    // view without a reading: its boxes are emptied. A message on every
+    // mouse move, or a fault ending the program, would leave the user no
+    // way to go on.
+    showText(positionBox, reading.ok() ? toQString(reading.get().position) : QString());
+    showText(valueBox, reading.ok() ? toQString(reading.get().value) : QString());
 }
 
 void Form2::closeEvent(QCloseEvent* event) {
