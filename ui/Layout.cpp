@@ -416,7 +416,7 @@ QFont designFont(double pt, bool bold) {
 
 QWidget* Controls::widget(const QString& name) const {
     QWidget* w = byName.value(name);
-    Q_ASSERT_X(w, "Controls::widget", qPrintable(QStringLiteral("no control named ") + name));
+    if (!w) qFatal("Controls::widget: no control named %s", qPrintable(name));
     return w;
 }
 

@@ -97,18 +97,55 @@ constexpr const Row& rowNamed(std::span<const Row> rows, std::string_view name) 
     throw "no row of that name";
 }
 
+// The name of a control of one window's table (rows), of one of kinds (of any
+// kind when none is given), checked as it is compiled: a name the table has
+// not, or the name of a control of another kind, does not compile.
+template <const auto& rows, Kind... kinds>
+class ControlName {
+public:
+    consteval ControlName(const char* name) : row_(&rowNamed(rows, name)) {
+        if (sizeof...(kinds) > 0 && ((row_->kind != kinds) && ...)) throw "a control of another kind";
+    }
+    constexpr const char* name() const { return row_->name; }
+    // A name of a control of some kind is a name of the table.
+    constexpr operator ControlName<rows>() const
+        requires(sizeof...(kinds) > 0)
+    {
+        return ControlName<rows>(row_);
+    }
+
+private:
+    template <const auto&, Kind...>
+    friend class ControlName;
+    constexpr explicit ControlName(const Row* row) : row_(row) {}
+    const Row* row_;
+};
+
 // Twips of the design in logical pixels at a zoom, twips * zoom / 15 to the
 // nearest (a half goes up): at zoom 1 the same as px().
 int zoomedPx(double twips, double zoom);
 
-// The widgets a table made, by name. A name the table has not is a mistake
-// of the code, which an assertion names; field() and label() give nullptr
-// for a control of another kind.
+// The widgets a table made, by name. The windows name them by their tables'
+// handles (ControlName); a name looked up at run time that the table has not
+// is a mistake of the code, which ends the program naming it, in every build.
+// field() and label() give nullptr for a control of another kind.
 class Controls {
 public:
     QWidget* widget(const QString& name) const;
     QLineEdit* field(const QString& name) const;
     QLabel* label(const QString& name) const;
+    template <const auto& rows, Kind... kinds>
+    QWidget* widget(ControlName<rows, kinds...> name) const {
+        return widget(QLatin1String(name.name()));
+    }
+    template <const auto& rows>
+    QLineEdit* field(ControlName<rows, Kind::TextBox> name) const {
+        return field(QLatin1String(name.name()));
+    }
+    template <const auto& rows>
+    QLabel* label(ControlName<rows, Kind::Label, Kind::ResultBox> name) const {
+        return label(QLatin1String(name.name()));
+    }
     PictureArea* picture() const;
 
     // Lays the whole design out again at zoom, its top-left corner at origin

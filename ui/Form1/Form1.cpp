@@ -53,7 +53,7 @@ constexpr CheckedField calculatorFields[] = {
 
 // What each preset writes, in the order Text1, Text2, Text3, Text4, Text5,
 // Text6, Text8, Text7. The open line is a load of 1E8 ohm, not an infinite one.
-constexpr const char* presetFields[] = {"Text1", "Text2", "Text3", "Text4",
+constexpr form1::Field presetFields[] = {"Text1", "Text2", "Text3", "Text4",
                                         "Text5", "Text6", "Text8", "Text7"};
 constexpr std::array<std::array<const char*, 8>, 4> presets = {{
     {"50", "0", "50", "0", "100", "1", "50", "0.32"},   // Linea adattata
@@ -63,7 +63,7 @@ constexpr std::array<std::array<const char*, 8>, 4> presets = {{
 }};
 
 // What the reset empties, in this order.
-constexpr const char* resetControls[] = {
+constexpr form1::Control resetControls[] = {
     "Text1",   "Text2",   "Text3",   "Text4",   "Text5",   "Text6",   "Text7",
     "Text8",   "Text9",   "Text10",  "Text11",  "Text12",  "Label13", "Label14",
     "Label15", "Label20", "Label32", "Label34", "Label35",
@@ -71,7 +71,7 @@ constexpr const char* resetControls[] = {
 
 // Keyboard order: the line fields as they are checked, N, the calculator,
 // the buttons, the presets.
-constexpr const char* tabOrder[] = {
+constexpr form1::Control tabOrder[] = {
     "Text1",    "Text2",    "Text3",    "Text4",    "Text5",    "Text6",    "Text8",
     "Text7",    "Text9",    "Text10",   "Text11",   "Text12",   "Text13",   "Command1",
     "Command2", "Command6", "Command3", "Command4", "Command5", "Option1",  "Option2",
@@ -133,8 +133,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     setZoom(1.0);
     fitScreen();
 
-    auto connect_button = [this](const char* name, void (Form1::*command)()) {
-        auto* button = qobject_cast<QAbstractButton*>(controls_.widget(QLatin1String(name)));
+    auto connect_button = [this](form1::Button name, void (Form1::*command)()) {
+        auto* button = qobject_cast<QAbstractButton*>(controls_.widget(name));
         connect(button, &QAbstractButton::clicked, this, command);
     };
     connect_button("Command1", &Form1::Command1_Click);
@@ -143,8 +143,9 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     connect_button("Command4", &Form1::Command4_Click);
     connect_button("Command5", &Form1::Command5_Click);
     connect_button("Command6", &Form1::Command6_Click);
+    constexpr form1::Button options[] = {"Option1", "Option2", "Option3", "Option4"};
     for (int preset = 1; preset <= 4; ++preset) {
-        auto* option = controls_.widget(QStringLiteral("Option%1").arg(preset));
+        auto* option = controls_.widget(options[preset - 1]);
         connect(qobject_cast<QAbstractButton*>(option), &QAbstractButton::clicked, this,
                 [this, preset] { Option_Click(preset); });
     }
@@ -252,28 +253,29 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 
 void Form1::setupTabOrder() {
     QWidget* previous = nullptr;
-    for (const char* name : tabOrder) {
-        QWidget* w = controls_.widget(QLatin1String(name));
+    for (form1::Control name : tabOrder) {
+        QWidget* w = controls_.widget(name);
         w->setFocusPolicy(Qt::StrongFocus);
         if (previous) setTabOrder(previous, w);
         previous = w;
     }
     // Nothing else takes the focus; it starts on the first field.
     for (QWidget* w : findChildren<QWidget*>())
-        if (std::find(std::begin(tabOrder), std::end(tabOrder), w->objectName()) == std::end(tabOrder))
+        if (std::none_of(std::begin(tabOrder), std::end(tabOrder),
+                         [&](form1::Control c) { return w->objectName() == QLatin1String(c.name()); }))
             w->setFocusPolicy(Qt::NoFocus);
-    controls_.widget(QStringLiteral("Text1"))->setFocus();
-    setFocusProxy(controls_.widget(QStringLiteral("Text1")));
+    controls_.widget(form1::Field("Text1"))->setFocus();
+    setFocusProxy(controls_.widget(form1::Field("Text1")));
 }
 
-QString Form1::text(const char* control) const {
-    QWidget* w = controls_.widget(QLatin1String(control));
+QString Form1::text(form1::Control control) const {
+    QWidget* w = controls_.widget(control);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
     return qobject_cast<QLabel*>(w)->text();
 }
 
-void Form1::setText(const char* control, const QString& value) {
-    QWidget* w = controls_.widget(QLatin1String(control));
+void Form1::setText(form1::Control control, const QString& value) {
+    QWidget* w = controls_.widget(control);
     if (auto* edit = qobject_cast<QLineEdit*>(w))
         edit->setText(value);
     else
@@ -469,7 +471,7 @@ void Form1::Command3_Click() {
         setText("Text13", toQString(plan.shown.get()));
         // The same text with "." for its separator: the field reads the ratio
         // shown in any locale, a negative one too.
-        auto* text6 = controls_.field(QStringLiteral("Text6"));
+        auto* text6 = controls_.field(form1::Field("Text6"));
         text6->setText(toQString(plan.input.get()));
         QPalette pal = text6->palette();
         pal.setColor(QPalette::Text, QColor(Blue));
@@ -484,7 +486,7 @@ void Form1::Option_Click(int preset) {
 }
 
 void Form1::Command4_Click() {
-    for (const char* name : resetControls) setText(name, QString());
+    for (form1::Control name : resetControls) setText(name, QString());
 }
 
 void Form1::Command5_Click() { close(); }

@@ -16,6 +16,7 @@
 
 #include "core/Linea.h"
 #include "texts/TestiCampi.h"
+#include "ui/Form1/Form1Layout.h"
 #include "ui/Form2/Form2.h"
 #include "ui/Layout.h"
 #include "ui/Plot.h"
@@ -26,7 +27,7 @@ class PictureArea;
 
 // A field a command checks, and the messages it checks it with.
 struct CheckedField {
-    const char* control;
+    form1::Field control;
     Campo campo;
 };
 
@@ -78,8 +79,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString text(const char* control) const;
-    void setText(const char* control, const QString& text);
+    QString text(form1::Control control) const;
+    void setText(form1::Control control, const QString& text);
     // Each field of a command is read once, in the order it is checked: the
     // texts read so far, and whether every one passed.
     bool checkField(const std::string& text, Campo campo);
