@@ -7,7 +7,7 @@
 #include <new>
 #include <utility>
 
-#include "ui/Layout.h"
+#include "ui/Widgets.h"
 #include "ui/LongSteps.h"
 #include "ui/WindowIcon.h"
 

@@ -30,6 +30,7 @@
 #include "ui/LongSteps.h"
 #include "ui/Messages.h"
 #include "ui/PictureArea.h"
+#include "ui/Placement.h"
 #include "ui/Plot.h"
 #include "ui/PlotPlan.h"
 #include "ui/Rasteriser.h"

@@ -16,6 +16,7 @@
 #include "ui/Form2/Form2Layout.h"
 #include "ui/Messages.h"
 #include "ui/PictureArea.h"
+#include "ui/Placement.h"
 #include "ui/PlotPlan.h"
 #include "ui/Twips.h"
 #include "ui/WindowIcon.h"
