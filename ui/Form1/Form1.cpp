@@ -24,6 +24,7 @@
 
 #include "core/Fault.h"
 #include "ui/Accessibility.h"
+#include "ui/Commands.h"
 #include "ui/Form1/Form1Layout.h"
 #include "ui/Form2/Form2.h"
 #include "ui/Form2/Form2Layout.h"

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ui/Accessibility.h"
+#include "ui/Commands.h"
 #include "ui/Form2/Form2Layout.h"
 #include "ui/Messages.h"
 #include "ui/PictureArea.h"
