@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "design_messages.h"
 #include "texts/TestiCampi.h"
 
 namespace varenko {
@@ -29,22 +30,13 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 std::string Ripeti(char c, std::size_t n) { return std::string(n, c); }
 
 // ---------------------------------------------------------------------------
-// Message table. Each field's two messages name the same subject: Frase is
-// "Hai dimenticato di scrivere <subject>", Frase1 is
-// "Errore di inserimento dati per <subject>" followed by the field's advice.
-
-constexpr std::string_view ConsiglioDecimali =
-    ". Puoi scrivere soltanto numeri razionali con il punto come separatore decimale, anche in "
-    "forma esponenziale. Ad es: 1.23 , 1E-5 , 5E3";
-constexpr std::string_view ConsiglioInteri =
-    ". Puoi scrivere soltanto numeri interi, anche in forma esponenziale ma con esponente "
-    "positivo ad es: 1000, 10000, 1e3, 1E+3, 1e4, 1E+4";
+// Message table: each field's two messages are those of the one oracle of
+// the tests (tests/design_messages.h), written out there.
 
 struct RigaMessaggi {
     const char* name;
     Campo campo;
-    std::string_view soggetto;
-    std::string_view consiglio;
+    const ui::design::FieldMessages& atteso;
 };
 
 void PrintTo(const RigaMessaggi& r, std::ostream* os) { *os << r.name; }
@@ -54,40 +46,26 @@ class TabellaMessaggiTest : public ::testing::TestWithParam<RigaMessaggi> {};
 TEST_P(TabellaMessaggiTest, FraseAndFrase1NameTheField) {
     const RigaMessaggi& r = GetParam();
     const MessaggiCampo& m = MessaggiDi(r.campo);
-    EXPECT_EQ(m.Frase, std::string("Hai dimenticato di scrivere ") + std::string(r.soggetto));
-    EXPECT_EQ(m.Frase1, std::string("Errore di inserimento dati per ") + std::string(r.soggetto) +
-                            std::string(r.consiglio));
+    EXPECT_EQ(m.Frase, r.atteso.empty);
+    EXPECT_EQ(m.Frase1, r.atteso.wrong);
 }
+
+namespace d = ui::design;
 
 INSTANTIATE_TEST_SUITE_P(
     Campi, TabellaMessaggiTest,
-    ::testing::Values(
-        RigaMessaggi{"ReZl", Campo::ReZl, "la parte reale dell'impedenza di carico Re(Zl)",
-                     ConsiglioDecimali},
-        RigaMessaggi{"ImZl", Campo::ImZl, "la parte immaginaria dell'impedenza di carico Im(Zl)",
-                     ConsiglioDecimali},
-        RigaMessaggi{"ReZs", Campo::ReZs,
-                     "la parte reale dell'impedenza interna del generatore Re(Zs)",
-                     ConsiglioDecimali},
-        RigaMessaggi{"ImZs", Campo::ImZs,
-                     "la parte immaginaria dell'impedenza interna del generatore Im(Zs)",
-                     ConsiglioDecimali},
-        RigaMessaggi{"Vs", Campo::Vs, "la tensione a vuoto del generatore Vs", ConsiglioDecimali},
-        RigaMessaggi{"l", Campo::l, "l/lambda (lunghezza linea/lunghezza d'onda)",
-                     ConsiglioDecimali},
-        RigaMessaggi{"Zo", Campo::Zo, "l'impedenza caratteristica della linea in ohm",
-                     ConsiglioDecimali},
-        RigaMessaggi{"x", Campo::x, "x/lambda (punto generico sulla linea/lunghezza d'onda)",
-                     ConsiglioDecimali},
-        RigaMessaggi{"N", Campo::N, "N (numero di punti di cui sar\xC3\xA0 costituito il grafico)",
-                     ConsiglioInteri},
-        // The calculator's fields: not in the design's table, made in its
-        // pattern, each naming its field as the window's caption does.
-        RigaMessaggi{"lMetri", Campo::lMetri, "la lunghezza fisica della linea l in metri",
-                     ConsiglioDecimali},
-        RigaMessaggi{"kv", Campo::kv, "il fattore di velocit\xC3\xA0 della linea kv",
-                     ConsiglioDecimali},
-        RigaMessaggi{"f", Campo::f, "la frequenza f in MHz", ConsiglioDecimali}),
+    ::testing::Values(RigaMessaggi{"ReZl", Campo::ReZl, d::ReZl},
+                      RigaMessaggi{"ImZl", Campo::ImZl, d::ImZl},
+                      RigaMessaggi{"ReZs", Campo::ReZs, d::ReZs},
+                      RigaMessaggi{"ImZs", Campo::ImZs, d::ImZs},
+                      RigaMessaggi{"Vs", Campo::Vs, d::Vs},
+                      RigaMessaggi{"l", Campo::l, d::l},
+                      RigaMessaggi{"Zo", Campo::Zo, d::Zo},
+                      RigaMessaggi{"x", Campo::x, d::x},
+                      RigaMessaggi{"N", Campo::N, d::N},
+                      RigaMessaggi{"lMetri", Campo::lMetri, d::lMetri},
+                      RigaMessaggi{"kv", Campo::kv, d::kv},
+                      RigaMessaggi{"f", Campo::f, d::f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TabellaMessaggi, NMessageIsUtf8WithAccentedA) {
