@@ -43,7 +43,7 @@ void PrintTo(const RigaMessaggi& r, std::ostream* os) { *os << r.name; }
 
 class TabellaMessaggiTest : public ::testing::TestWithParam<RigaMessaggi> {};
 
-TEST_P(TabellaMessaggiTest, FraseAndFrase1NameTheField) {
+TEST_P(TabellaMessaggiTest, FraseEFrase1NominanoIlCampo) {
     const RigaMessaggi& r = GetParam();
     const MessaggiCampo& m = MessaggiDi(r.campo);
     EXPECT_EQ(m.Frase, r.atteso.empty);
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RigaMessaggi{"f", Campo::f, d::f}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TabellaMessaggi, NMessageIsUtf8WithAccentedA) {
+TEST(TabellaMessaggi, IlMessaggioDiNEUtf8ConLaAAccentata) {
     // "sarà": a, then U+00E0 as the two bytes C3 A0; apostrophes are ASCII.
     EXPECT_EQ(MessaggiDi(Campo::N).Frase,
               "Hai dimenticato di scrivere N (numero di punti di cui sar\xC3\xA0 costituito il "
@@ -93,7 +93,7 @@ void PrintTo(const RigaControllo& r, std::ostream* os) { *os << r.name; }
 
 class ControlloTest : public ::testing::TestWithParam<RigaControllo> {};
 
-TEST_P(ControlloTest, ShowsTheRightMessageThenSetsTheFlag) {
+TEST_P(ControlloTest, MostraIlMessaggioGiustoPoiAlzaLaBandierina) {
     const RigaControllo& r = GetParam();
     const MessaggiCampo& m =
         MessaggiDi(r.verifica == Verifica::Casella ? Campo::ReZl : Campo::N);
@@ -226,7 +226,7 @@ void PrintTo(const RigaLettura& r, std::ostream* os) { *os << r.name; }
 
 class LeggiNumeroTest : public ::testing::TestWithParam<RigaLettura> {};
 
-TEST_P(LeggiNumeroTest, ReadsTheLongestLeadingNumber) {
+TEST_P(LeggiNumeroTest, LeggeIlNumeroInizialePiuLungo) {
     const RigaLettura& r = GetParam();
     ExpectEsito(Prova([&] { return LeggiNumero(r.testo); }), r.atteso);
 }
@@ -326,7 +326,7 @@ void PrintTo(const RigaFormato& r, std::ostream* os) { *os << r.name; }
 
 class TestoFormatoTest : public ::testing::TestWithParam<RigaFormato> {};
 
-TEST_P(TestoFormatoTest, WritesThePattern) {
+TEST_P(TestoFormatoTest, ScriveIlFormato) {
     const RigaFormato& r = GetParam();
     ExpectEsito(Prova([&] { return TestoFormato(r.valore, r.pattern, r.separatore); }),
                 r.atteso);
@@ -415,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "788820056842838115669472196386865459400540160.000")}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TestoFormato, ProgrammingErrorsAreNotFaults) {
+TEST(TestoFormato, GliErroriDiProgrammazioneNonSonoGuasti) {
     EXPECT_THROW(TestoFormato(1.0, "0.00", "."), std::invalid_argument);
     EXPECT_THROW(TestoFormato(1.0, "", "."), std::invalid_argument);
     EXPECT_THROW(TestoFormato(1.0, FormatoPunto, ""), std::invalid_argument);
@@ -424,7 +424,7 @@ TEST(TestoFormato, ProgrammingErrorsAreNotFaults) {
     EXPECT_THROW(LeggiEtichetta("1", ""), std::invalid_argument);
 }
 
-TEST(TestoFormato, SeparatorIsThirdCharacterOfNonNegativeScientificTexts) {
+TEST(TestoFormato, IlSeparatoreEIlTerzoCarattereDeiTestiScientificiNonNegativi) {
     for (const double v : {0.0, 1.0, 0.5, 99.996, 1e-300, DBL_MAX, Denorm}) {
         for (const std::string_view p : {FormatoPunto, FormatoMassimi, FormatoRapporto}) {
             const std::string t = TestoFormato(v, p, ",");
@@ -438,7 +438,7 @@ TEST(TestoFormato, SeparatorIsThirdCharacterOfNonNegativeScientificTexts) {
 // separator stands, which LeggiNumero reads as the number shown. The calculator
 // enters its ratio into the l/lambda field this way; a negative ratio
 // (-50.0E-02, separator fourth) once read as -5 there.
-TEST(TestoIngresso, IsTheShownTextWithAPointReadAsTheNumberShown) {
+TEST(TestoIngresso, EIlTestoMostratoColPuntoLettoComeIlNumeroMostrato) {
     const std::string_view separatori[] = {",", ".", "\xD9\xAB" /* U+066B, two bytes */};
     for (const double v : {0.5, -0.5, 0.41133, -0.41133, 0.0, -0.0, 1e-300, -1e300, DBL_MAX,
                            -Denorm, 12.25, -99.95}) {
@@ -477,7 +477,7 @@ void PrintTo(const RigaNumero& r, std::ostream* os) { *os << r.name; }
 
 class TestoNumeroTest : public ::testing::TestWithParam<RigaNumero> {};
 
-TEST_P(TestoNumeroTest, WritesFifteenSignificantDigitsAtMost) {
+TEST_P(TestoNumeroTest, ScriveAlPiuQuindiciCifreSignificative) {
     const RigaNumero& r = GetParam();
     ExpectEsito(Prova([&] { return TestoNumero(r.valore, r.separatore); }), r.atteso);
 }
@@ -543,7 +543,7 @@ void PrintTo(const RigaEtichetta& r, std::ostream* os) { *os << r.name; }
 
 class LeggiEtichettaTest : public ::testing::TestWithParam<RigaEtichetta> {};
 
-TEST_P(LeggiEtichettaTest, ReadsOnlyDisplayedNumbers) {
+TEST_P(LeggiEtichettaTest, LeggeSoloINumeriMostrati) {
     const RigaEtichetta& r = GetParam();
     ExpectEsito(Prova([&] { return LeggiEtichetta(r.testo, r.separatore); }), r.atteso);
 }
@@ -618,7 +618,7 @@ void PrintTo(const RigaGuasto& r, std::ostream* os) { *os << r.name; }
 
 class MessaggioGuastoTest : public ::testing::TestWithParam<RigaGuasto> {};
 
-TEST_P(MessaggioGuastoTest, ExactItalianText) {
+TEST_P(MessaggioGuastoTest, IlTestoItalianoEsatto) {
     EXPECT_EQ(MessaggioGuasto(GetParam().kind), GetParam().testo);
 }
 
