@@ -82,6 +82,11 @@ struct PlotGeometry {
     std::uint32_t colourI;
 };
 
+// Whether a plot of N steps runs its sampling and its drawing off the
+// window's thread: more than 2^17 samples take milliseconds on all cores and
+// far more on a machine with few; fewer cost less than a thread would spare.
+inline bool isLongPlot(double N) { return N + 2 > double(1 << 17); }
+
 // The samples of a plot, N + 2 of each modulus into V and I
 // (CampionaLinea), and their maxima, or the fault the sampling met. A stop
 // asked through the options is not a fault: CampionamentoAnnullato.

@@ -167,3 +167,17 @@ TEST(ReadingPlan, ReadsThePositionAndTheValueOffTheGrid) {
 
 }  // namespace
 }  // namespace varenko::ui
+
+namespace varenko::ui {
+namespace {
+
+// 2^17 samples are N = 2^17 - 2 steps: the last plot drawn on the window's thread.
+TEST(PlotPlan, LongFromTwoToTheSeventeenSamples) {
+    EXPECT_FALSE(isLongPlot(131070));
+    EXPECT_TRUE(isLongPlot(131071));
+    EXPECT_FALSE(isLongPlot(1000));
+    EXPECT_TRUE(isLongPlot(1e6));
+}
+
+}  // namespace
+}  // namespace varenko::ui

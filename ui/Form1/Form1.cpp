@@ -339,15 +339,6 @@ void Form1::Command1_Click() {
     });
 }
 
-namespace {
-
-// A plot of more samples than this runs its sampling and its drawing off the
-// window's thread. Above it they take milliseconds on all cores and far more
-// on a machine with few; below it a thread would cost more than it spares.
-constexpr double longPlotSamples = 1 << 17;
-
-}  // namespace
-
 void Form1::plotProfile(PlotTarget& target) {
     runCommand(this, [&] {
         std::vector<std::string> texts;
@@ -356,7 +347,7 @@ void Form1::plotProfile(PlotTarget& target) {
         const DatiLinea line = lineOf(texts);
         const double N = LeggiNumero(textN);
         WaitCursor wait;
-        LongSteps steps(N + 2 > longPlotSamples);
+        LongSteps steps(isLongPlot(N));
 
         // The samples. The main plot is cleared once they are ready, with the
         // first step the windows show; a fault after the arrays were
