@@ -67,7 +67,7 @@ void perCampione(benchmark::State& state) {
 void campiona(benchmark::State& state, unsigned thread) {
     const auto N = static_cast<double>(state.range(0));
     std::vector<double> ModuliV, ModuliI;
-    const varenko::OpzioniCampionamento opzioni{.budget = varenko::budgetDiSistema(), .thread = thread};
+    const varenko::OpzioniCampionamento opzioni{.budget = varenko::budgetDiSistema(), .fili = thread};
     for (auto _ : state) {
         const varenko::Massimi m = varenko::CampionaLinea(linea, N, ModuliV, ModuliI, opzioni);
         benchmark::DoNotOptimize(m);
@@ -123,7 +123,7 @@ void CampionaLineaAnnullataMentreGliArraySonoFatti(benchmark::State& state) {
         bool annullato = false;
         try {
             varenko::CampionaLinea(linea, N, ModuliV, ModuliI,
-                                   {.budget = varenko::budgetDiSistema(), .stop = fermo.get_token()});
+                                   {.budget = varenko::budgetDiSistema(), .arresto = fermo.get_token()});
         } catch (const varenko::CampionamentoAnnullato&) {
             annullato = true;
         }

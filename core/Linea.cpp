@@ -367,7 +367,7 @@ Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& Mod
     if (ultimo < 0) throw Fault(FaultKind::OutOfRange);
     const auto campioni = static_cast<std::size_t>(ultimo) + 1;
 
-    const unsigned thread = opzioni.thread != 0 ? opzioni.thread : nucleiUtilizzabili();
+    const unsigned thread = opzioni.fili != 0 ? opzioni.fili : nucleiUtilizzabili();
     const std::size_t perBlocco = std::max<std::size_t>(opzioni.campioniPerBlocco, 1);
 
     // 2. Re-dimension both arrays. Arrays the budget does not grant are
@@ -387,8 +387,8 @@ Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& Mod
         throw Fault(FaultKind::OutOfMemory);
     }
     try {
-        dimensiona(ModuliV, campioni, thread, opzioni.stop);
-        dimensiona(ModuliI, campioni, thread, opzioni.stop);
+        dimensiona(ModuliV, campioni, thread, opzioni.arresto);
+        dimensiona(ModuliI, campioni, thread, opzioni.arresto);
     } catch (const CampionamentoAnnullato&) {
         rilascia(ModuliV, ModuliI);
         throw;
@@ -397,7 +397,7 @@ Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& Mod
         std::vector<double>().swap(ModuliI);
         throw Fault(FaultKind::OutOfMemory);
     }
-    if (opzioni.dimensioned) opzioni.dimensioned();
+    if (opzioni.dimensionati) opzioni.dimensionati();
 
     // 3. Samples at 0, s, s + s, ... The waves depend on the line data only:
     // solved once, by the very code vdixeidix runs, so each sample has the bits
@@ -405,7 +405,7 @@ Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& Mod
     // of the first sample).
     const OndeProfilo onde =
         ondeProfilo(linea.ReZl, linea.ImZl, linea.ReZs, linea.ImZs, linea.Vs, linea.l, linea.Zo);
-    Campionatore campionatore(onde, s, ModuliV, ModuliI, blocchi, perBlocco, opzioni.stop);
+    Campionatore campionatore(onde, s, ModuliV, ModuliI, blocchi, perBlocco, opzioni.arresto);
     perBlocchi(thread, blocchi.size(), [&](std::size_t k) { campionatore.campiona(k); });
     try {
         return campionatore.esito();

@@ -76,21 +76,21 @@ struct OpzioniCampionamento {
     // program's team (core/Squadra.h); 0 takes the cores the program may use
     // (core/Nuclei.h). A profile of one block is sampled on the calling
     // thread alone. No thread is started.
-    unsigned thread = 0;
+    unsigned fili = 0;
     // Checked before each block is begun and between the pieces of the
     // arrays being made; once a stop is requested the sampling ends with
     // CampionamentoAnnullato, within a block's or a piece's time.
-    std::stop_token stop = {};
+    std::stop_token arresto = {};
     // Called on the calling thread after the arrays are dimensioned and
     // before the first sample.
-    std::function<void()> dimensioned = {};
+    std::function<void()> dimensionati = {};
     // Samples per block: the unit of work of a thread and the interval at
     // which a stop is seen (16384 samples take about half a millisecond).
     // Tests make it small to put block borders where they want them.
     std::size_t campioniPerBlocco = 16384;
 };
 
-// The end of a sampling cancelled through OpzioniCampionamento::stop. It is
+// The end of a sampling cancelled through OpzioniCampionamento::arresto. It is
 // not a Fault: nothing went wrong and no message is due. The arrays are then
 // left empty, their memory given back: they would hold a profile that is
 // neither the old nor the new one.
@@ -110,7 +110,7 @@ public:
 // leaves both arrays empty. Any fault of a sample stops the sampling, leaving
 // a partial profile (zeros from the faulting sample on); the fault is the
 // first one in sample order.
-// The samples are taken in blocks on several threads (opzioni.thread), and
+// The samples are taken in blocks on several threads (opzioni.fili), and
 // the results are bit-identical to calling vdixeidix at every point in order
 // and taking the maxima in one pass with >=, whatever the number of threads:
 // each block finds its first point with the bits of the additions before it

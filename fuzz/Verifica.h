@@ -1,8 +1,9 @@
 #pragma once
 // What the fuzz targets share: a check that stops the run with the failing
 // property and the input in hexadecimal (libFuzzer then keeps the input as a
-// crash file), the exact bounds of a decimal against a double, and a reader
-// of the input bytes that never runs out.
+// crash file), the exact bounds of a decimal against a double, a reader of
+// the input bytes that never runs out, and the one parser of the display
+// form the number texts are written in.
 
 #include <cfenv>
 #include <cmath>
@@ -79,5 +80,37 @@ private:
     std::size_t size_;
     std::size_t pos_ = 0;
 };
+
+// A display text split into its parts: [-] intere [sep frazione] [E segno
+// esponente], checked by hand, independently of the program's reader.
+struct Parti {
+    bool negativo = false;
+    std::string intere, frazione, esponente;  // esponente with its sign, "" when absent
+};
+
+inline bool cifra(char c) { return c >= '0' && c <= '9'; }
+
+// The parts of t, or false when t is not [-]digits[sep digits][E(+|-)digits]
+// (at least two digits of exponent). An empty sep admits no fraction.
+inline bool scomponi(std::string_view t, std::string_view sep, Parti& p) {
+    std::size_t i = 0;
+    if (i < t.size() && t[i] == '-') p.negativo = true, ++i;
+    while (i < t.size() && cifra(t[i])) p.intere += t[i++];
+    if (p.intere.empty()) return false;
+    if (!sep.empty() && t.substr(i).starts_with(sep)) {
+        i += sep.size();
+        while (i < t.size() && cifra(t[i])) p.frazione += t[i++];
+        if (p.frazione.empty()) return false;
+    }
+    if (i < t.size() && t[i] == 'E') {
+        ++i;
+        if (i >= t.size() || (t[i] != '+' && t[i] != '-')) return false;
+        p.esponente += t[i++];
+        const std::size_t inizio = i;
+        while (i < t.size() && cifra(t[i])) p.esponente += t[i++];
+        if (i - inizio < 2) return false;
+    }
+    return i == t.size();
+}
 
 }  // namespace varenko::fuzz

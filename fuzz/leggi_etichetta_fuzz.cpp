@@ -23,8 +23,6 @@ using namespace varenko;
 using varenko::fuzz::esatto;
 using varenko::fuzz::verifica;
 
-bool cifra(char c) { return c >= '0' && c <= '9'; }
-
 struct Forma {
     bool valida = false;
     std::string decimale;      // the number with "." and "e", for strtod
@@ -34,26 +32,10 @@ struct Forma {
 // The writers' form, checked by hand, and the decimal exponent of the value.
 Forma forma(std::string_view t, std::string_view sep) {
     Forma f;
-    std::size_t i = 0;
-    std::string intere, frazione, esponente;
-    bool negativo = false;
-    if (i < t.size() && t[i] == '-') negativo = true, ++i;
-    while (i < t.size() && cifra(t[i])) intere += t[i++];
-    if (intere.empty()) return f;
-    if (!sep.empty() && t.substr(i).starts_with(sep)) {
-        i += sep.size();
-        while (i < t.size() && cifra(t[i])) frazione += t[i++];
-        if (frazione.empty()) return f;
-    }
-    if (i < t.size() && t[i] == 'E') {
-        ++i;
-        if (i >= t.size() || (t[i] != '+' && t[i] != '-')) return f;
-        esponente += t[i++];
-        const std::size_t inizio = i;
-        while (i < t.size() && cifra(t[i])) esponente += t[i++];
-        if (i - inizio < 2) return f;
-    }
-    if (i != t.size()) return f;
+    fuzz::Parti p;
+    if (!fuzz::scomponi(t, sep, p)) return f;
+    const bool negativo = p.negativo;
+    const std::string &intere = p.intere, &frazione = p.frazione, &esponente = p.esponente;
     f.valida = true;
     f.decimale = (negativo ? "-" : "") + intere + (frazione.empty() ? "" : "." + frazione) +
                  (esponente.empty() ? "" : "e" + esponente);

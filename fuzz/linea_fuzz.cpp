@@ -118,7 +118,7 @@ Campione campione(const DatiLinea& d, double X) {
 
 // How the sampler splits its work: the thread count and the block size.
 struct Divisione {
-    unsigned thread;
+    unsigned fili;
     std::size_t campioniPerBlocco;
 };
 
@@ -154,8 +154,8 @@ void verificaProfilo(const DatiLinea& d, double N, const Divisione& divisione) {
     try {
         m = CampionaLinea(d, N, V, I,
                           {.budget = budget,
-                           .thread = divisione.thread,
-                           .dimensioned =
+                           .fili = divisione.fili,
+                           .dimensionati =
                                [&] {
                                    ++dimensionati;
                                    verifica(V.size() == std::size_t(campioni) &&
@@ -166,7 +166,7 @@ void verificaProfilo(const DatiLinea& d, double N, const Divisione& divisione) {
     } catch (const Fault& f) {
         guasto = f.kind();
     }
-    const std::string perN = "N = " + esatto(N) + ", " + std::to_string(divisione.thread) +
+    const std::string perN = "N = " + esatto(N) + ", " + std::to_string(divisione.fili) +
                              " threads, blocks of " + std::to_string(divisione.campioniPerBlocco);
     if (prima) {
         verifica(guasto == prima, "the fault found before the arrays", perN);

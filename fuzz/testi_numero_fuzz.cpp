@@ -23,35 +23,8 @@ using namespace varenko;
 using varenko::fuzz::esatto;
 using varenko::fuzz::verifica;
 
-bool cifra(char c) { return c >= '0' && c <= '9'; }
-
-// A text split into its parts: [-] intere [sep frazione] [E segno esponente].
-struct Parti {
-    bool negativo = false;
-    std::string intere, frazione, esponente;  // esponente with its sign, "" when absent
-};
-
-// The parts of t, or false when t is not [-]digits[sep digits][E(+|-)digits].
-bool scomponi(std::string_view t, std::string_view sep, Parti& p) {
-    std::size_t i = 0;
-    if (i < t.size() && t[i] == '-') p.negativo = true, ++i;
-    while (i < t.size() && cifra(t[i])) p.intere += t[i++];
-    if (p.intere.empty()) return false;
-    if (t.substr(i).starts_with(sep)) {
-        i += sep.size();
-        while (i < t.size() && cifra(t[i])) p.frazione += t[i++];
-        if (p.frazione.empty()) return false;
-    }
-    if (i < t.size() && t[i] == 'E') {
-        ++i;
-        if (i >= t.size() || (t[i] != '+' && t[i] != '-')) return false;
-        p.esponente += t[i++];
-        const std::size_t inizio = i;
-        while (i < t.size() && cifra(t[i])) p.esponente += t[i++];
-        if (i - inizio < 2) return false;
-    }
-    return i == t.size();
-}
+using varenko::fuzz::Parti;
+using varenko::fuzz::scomponi;
 
 // |v| lies within half a unit of the digit of weight 10^ultima of the text:
 // (T - 5 10^(ultima-1)) <= |v| <= (T + 5 10^(ultima-1)), exactly. T is the

@@ -2,26 +2,20 @@
 // A window's controls as one table, one row per control, in the units of the
 // window's design: positions and sizes in twips (ui/Twips.h), texts exactly
 // as the user reads them. buildLayout() turns the rows into widgets named
-// after them.
+// after them, of the kinds in ui/Widgets.h; where a window goes on its
+// screen is ui/Placement.h.
 
 #include <QColor>
-#include <QFont>
 #include <QHash>
-#include <QMargins>
 #include <QPoint>
-#include <QRect>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 
 #include <span>
 #include <string_view>
 
-class QAbstractButton;
-class QFontMetrics;
 class QLabel;
 class QLineEdit;
-class QScreen;
 
 namespace varenko::ui {
 
@@ -97,18 +91,51 @@ constexpr const Row& rowNamed(std::span<const Row> rows, std::string_view name) 
     throw "no row of that name";
 }
 
-// Twips of the design in logical pixels at a zoom, twips * zoom / 15 to the
-// nearest (a half goes up): at zoom 1 the same as px().
-int zoomedPx(double twips, double zoom);
+// The name of a control of one window's table (rows), of one of kinds (of any
+// kind when none is given), checked as it is compiled: a name the table has
+// not, or the name of a control of another kind, does not compile.
+template <const auto& rows, Kind... kinds>
+class ControlName {
+public:
+    consteval ControlName(const char* name) : row_(&rowNamed(rows, name)) {
+        if (sizeof...(kinds) > 0 && ((row_->kind != kinds) && ...)) throw "a control of another kind";
+    }
+    constexpr const char* name() const { return row_->name; }
+    // A name of a control of some kind is a name of the table.
+    constexpr operator ControlName<rows>() const
+        requires(sizeof...(kinds) > 0)
+    {
+        return ControlName<rows>(row_);
+    }
 
-// The widgets a table made, by name. A name the table has not is a mistake
-// of the code, which an assertion names; field() and label() give nullptr
-// for a control of another kind.
+private:
+    template <const auto&, Kind...>
+    friend class ControlName;
+    constexpr explicit ControlName(const Row* row) : row_(row) {}
+    const Row* row_;
+};
+
+// The widgets a table made, by name. The windows name them by their tables'
+// handles (ControlName); a name looked up at run time that the table has not
+// is a mistake of the code, which ends the program naming it, in every build.
+// field() and label() give nullptr for a control of another kind.
 class Controls {
 public:
     QWidget* widget(const QString& name) const;
     QLineEdit* field(const QString& name) const;
     QLabel* label(const QString& name) const;
+    template <const auto& rows, Kind... kinds>
+    QWidget* widget(ControlName<rows, kinds...> name) const {
+        return widget(QLatin1String(name.name()));
+    }
+    template <const auto& rows>
+    QLineEdit* field(ControlName<rows, Kind::TextBox> name) const {
+        return field(QLatin1String(name.name()));
+    }
+    template <const auto& rows>
+    QLabel* label(ControlName<rows, Kind::Label, Kind::ResultBox> name) const {
+        return label(QLatin1String(name.name()));
+    }
     PictureArea* picture() const;
 
     // Lays the whole design out again at zoom, its top-left corner at origin
@@ -126,51 +153,6 @@ private:
     std::span<const Row> rows_;
     double zoom_ = 1.0;
 };
-
-// The family that stands in for the designed "MS Sans Serif": Liberation Sans,
-// metric-compatible with Arial and close to it in width. It has the Greek
-// letters too, so the labels designed in the "Symbol" font show their lambda
-// and Omega in it.
-QFont designFont(double pt, bool bold);
-
-// How buttons lay out their captions: the lines, broken at spaces only; the
-// distance between their tops in a box height pixels high; the caption's box.
-QStringList captionLines(const QString& text, const QFontMetrics& fm, int width);
-int captionPitch(const QFontMetrics& fm, qsizetype lines, int height);
-QRect captionArea(const QAbstractButton* button);
-
-// Where a window of the design goes on a screen, and at what zoom.
-struct Placement {
-    double zoom;
-    QPoint topLeft;  // of the frame, in the screen's logical pixels
-};
-
-// A window of fixed layout on a screen (its whole geometry, which the designed
-// position counts from, and the part of it available to windows): its client
-// area is the design's size at the zoom, inside frame. Where it fits at zoom 1
-// at its designed place it stays there; where it fits only elsewhere it moves
-// just enough to lie inside; where it cannot fit at all the zoom is the
-// largest at which it does, and it lies inside.
-Placement placeOnScreen(QRect screen, QRect available, QMargins frame, const Place& design);
-
-// The part of a screen where a window may lie, in its logical pixels: what
-// the screen reports as available to windows, less a margin for a panel where
-// the screen reports none although the desktop may show one. Wayland
-// compositors report the whole screen, then put their panels on it and the
-// windows beside them (weston's and GNOME's top bar is 32 pixels, KDE's
-// bottom panel 44): the margin keeps a window that fits it whole on the
-// screen, wherever the compositor places it along the panel.
-QRect usableGeometry(const QScreen* screen);
-inline constexpr int unreportedPanelPx = 48;
-// The same from the screen's whole and available geometry, and whether the
-// platform reports its panels (not on Wayland). The margin is at most a
-// quarter of the screen's height.
-QRect usableGeometry(QRect screen, QRect available, bool panelsReported);
-
-// The design filling an area (logical pixels): the largest zoom that keeps its
-// proportions, and where its top-left corner goes so that the margin left over
-// is shared equally. An area of the design's size is zoom 1, origin (0, 0).
-Placement fillArea(QSize area, QSize designTwips);
 
 // Builds every row into window, in table order, at zoom 1, and raises
 // Picture1 over the controls it covers, which, like the lines drawn on the

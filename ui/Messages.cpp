@@ -1,14 +1,11 @@
 #include "ui/Messages.h"
 
 #include <QGuiApplication>
-#include <QLocale>
 #include <QMessageBox>
 
-#include <new>
 #include <utility>
 
-#include "ui/Layout.h"
-#include "ui/LongSteps.h"
+#include "ui/Widgets.h"
 #include "ui/WindowIcon.h"
 
 namespace varenko::ui {
@@ -52,27 +49,6 @@ MostraMessaggio messenger(QWidget* parent) {
         showMessage(parent, toQString(text));
     };
 }
-
-bool runCommand(QWidget* parent, const std::function<void()>& command) {
-    std::string_view message;
-    try {
-        command();
-        return true;
-    } catch (const Fault& fault) {
-        message = MessaggioGuasto(fault.kind());
-    } catch (const std::bad_alloc&) {
-        message = MessaggioGuasto(FaultKind::OutOfMemory);
-    } catch (const Cancelled&) {
-        return false;
-    }
-    messenger(parent)(message);
-    return false;
-}
-
-WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-WaitCursor::~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-
-std::string decimalSeparator() { return QLocale().decimalPoint().toStdString(); }
 
 QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 

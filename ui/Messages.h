@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <functional>
-#include <string>
 #include <string_view>
 
 #include "texts/TestiCampi.h"
@@ -26,23 +25,6 @@ MessageHandler setMessageHandler(MessageHandler handler);
 
 // The checks of the field texts show their messages through this.
 MostraMessaggio messenger(QWidget* parent);
-
-// Runs a command. A Fault ends it at the step that met it, with one message
-// naming the cause; what the command wrote before stays. Returns false then,
-// and also, with no message, when the user cancelled it (ui/LongSteps.h).
-bool runCommand(QWidget* parent, const std::function<void()>& command);
-
-// The wait cursor, for as long as a long step of a command runs.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-// The decimal separator of the user's locale, as the number texts take it.
-std::string decimalSeparator();
 
 // A text of the field texts or the line arithmetic (UTF-8), as the windows show it.
 QString toQString(std::string_view text);

@@ -8,6 +8,8 @@
 
 #include "core/Fault.h"
 #include "ui/Accessibility.h"
+#include "ui/Form1/Form1Layout.h"
+#include "ui/Form2/Form2Layout.h"
 #include "ui/Layout.h"
 #include "ui/PictureArea.h"
 
@@ -19,8 +21,9 @@ void drawCurve(const CurveSink& draw, const PlotGeometry& g, double N,
     if (points < 2) return;
     // Point i of the curve in twips, in double; the drawing takes it as a
     // single-precision number.
-    const auto x = [&](std::size_t i) { return g.left + double(i) * g.span / N; };
-    const auto y = [&](std::size_t i) { return g.baseline - moduli[i] * k; };
+    const Polyline curve{g, N, moduli, k};
+    const auto x = [&](std::size_t i) { return curve.x(i); };
+    const auto y = [&](std::size_t i) { return curve.y(i); };
     // Points from .. from + count - 1: how many come before the first with a
     // coordinate beyond the single range, or none once a stop is asked. The
     // first loop has no exit, so that it vectorises.
@@ -42,21 +45,39 @@ void drawCurve(const CurveSink& draw, const PlotGeometry& g, double N,
     if (draw(points, source) < points && !stop.stop_requested()) throw Fault(FaultKind::OutOfRange);
 }
 
+namespace {
+
+// A label of a plot, named alike in both windows: a name one of the tables
+// has not, or a control of another kind there, does not compile.
+class PlotLabel {
+public:
+    consteval PlotLabel(const char* name) : name_(form1::Label(name).name()) {
+        (void)form2::Label(name);
+    }
+    QLabel* in(const Controls& c) const { return c.label(QLatin1String(name_)); }
+    QWidget* widgetIn(const Controls& c) const { return c.widget(QLatin1String(name_)); }
+
+private:
+    const char* name_;
+};
+
+}  // namespace
+
 void writeTicks(const Controls& c, const PlotTexts& t) {
-    c.label(QStringLiteral("Label17"))->setText(t.l);
-    c.label(QStringLiteral("Label63"))->setText(t.quarter);
-    c.label(QStringLiteral("Label19"))->setText(t.half);
-    c.label(QStringLiteral("Label64"))->setText(t.threeQuarters);
+    PlotLabel("Label17").in(c)->setText(t.l);
+    PlotLabel("Label63").in(c)->setText(t.quarter);
+    PlotLabel("Label19").in(c)->setText(t.half);
+    PlotLabel("Label64").in(c)->setText(t.threeQuarters);
 }
 
 void writeMaximumV(const Controls& c, const PlotTexts& t) {
-    c.widget(QStringLiteral("Label60"))->show();
-    showText(c.label(QStringLiteral("Label27")), t.maxV);
+    PlotLabel("Label60").widgetIn(c)->show();
+    showText(PlotLabel("Label27").in(c), t.maxV);
 }
 
 void writeMaximumI(const Controls& c, const PlotTexts& t) {
-    c.widget(QStringLiteral("Label61"))->show();
-    showText(c.label(QStringLiteral("Label18")), t.maxI);
+    PlotLabel("Label61").widgetIn(c)->show();
+    showText(PlotLabel("Label18").in(c), t.maxI);
 }
 
 }  // namespace varenko::ui

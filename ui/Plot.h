@@ -1,10 +1,9 @@
 #pragma once
-// What both profile plots share: how a curve lies in its picture (each
-// window's numbers stand in its own layout header), the labels around a plot,
+// What both profile plots share: how a curve lies in its picture (ui/PlotPlan.h;
+// each window's numbers stand in its own layout header), the labels around a plot,
 // named alike in both windows, the target a plot command draws into, and the
 // drawing of one curve from the sampled moduli.
 
-#include <QRgb>
 #include <QString>
 
 #include <cstddef>
@@ -12,23 +11,13 @@
 #include <stop_token>
 #include <vector>
 
+#include "ui/PlotPlan.h"
 #include "ui/Rasteriser.h"
 
 namespace varenko::ui {
 
 class Controls;
 class PictureArea;
-
-// Where a profile lies in its picture, in twips (y downwards).
-struct PlotGeometry {
-    double left;      // x of the load end (x = 0)
-    double span;      // width from x = 0 to x = l, so one step is span/N
-    double baseline;  // y of the value 0
-    double heightV;   // height of the voltage maximum above the baseline
-    double heightI;   // height of the current maximum above the baseline
-    QRgb colourV;     // the plot's foreground colour
-    QRgb colourI;
-};
 
 // The texts a plot command writes around its curves: the tick values of the
 // x axis and the two maxima (maxI is known from the current curve on).

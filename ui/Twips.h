@@ -10,8 +10,14 @@ namespace varenko::ui {
 
 inline constexpr int twipsPerPixel = 15;
 
-// Twips to logical pixels, to the nearest (a half goes up).
-constexpr int px(int twips) { return (twips + twipsPerPixel / 2) / twipsPerPixel; }
+// Twips of the design in logical pixels at a zoom, twips * zoom / 15 to the
+// nearest (a half goes up).
+inline int zoomedPx(double twips, double zoom) {
+    return static_cast<int>(std::floor(twips * zoom / twipsPerPixel + 0.5));
+}
+
+// The same at zoom 1: the design's own size.
+inline int px(int twips) { return zoomedPx(twips, 1.0); }
 
 // Which device pixels of a picture each pixel of its design covers, at m
 // device pixels per design pixel (the zoom times the screen's device pixel

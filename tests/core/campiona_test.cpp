@@ -73,7 +73,7 @@ TEST_P(Campiona, ProfiloOGuasto) {
     };
 
     std::optional<Massimi> m;
-    const OpzioniCampionamento opzioni{.budget = budgetAmpio, .dimensioned = dimensioned};
+    const OpzioniCampionamento opzioni{.budget = budgetAmpio, .dimensionati = dimensioned};
     EXPECT_EQ(guastoDi([&] { m = CampionaLinea(k.dati, k.N, V, I, opzioni); }), k.guasto);
 
     if (k.vettori == Vettori::Intatti) {
@@ -397,7 +397,7 @@ TEST_P(Parallelo, ComeInOrdineBitPerBit) {
             std::vector<double> V = {-1}, I = {-1};
             std::optional<Massimi> m;
             const OpzioniCampionamento opzioni{
-                .budget = budgetAmpio, .thread = thread, .campioniPerBlocco = perBlocco};
+                .budget = budgetAmpio, .fili = thread, .campioniPerBlocco = perBlocco};
             EXPECT_EQ(guastoDi([&] { m = CampionaLinea(k.dati, k.N, V, I, opzioni); }), atteso.guasto);
             ASSERT_EQ(V.size(), atteso.V.size());
             ASSERT_EQ(I.size(), atteso.I.size());
@@ -520,9 +520,9 @@ TEST(Parallelo, AnnullatoPrimaDelPrimoBlocco) {
         std::stop_source fermo;
         std::vector<double> V, I;
         const OpzioniCampionamento opzioni{.budget = budgetAmpio,
-                                           .thread = thread,
-                                           .stop = fermo.get_token(),
-                                           .dimensioned = [&] { fermo.request_stop(); },
+                                           .fili = thread,
+                                           .arresto = fermo.get_token(),
+                                           .dimensionati = [&] { fermo.request_stop(); },
                                            .campioniPerBlocco = 100};
         EXPECT_THROW(CampionaLinea(resistiva, 10000, V, I, opzioni), CampionamentoAnnullato) << thread;
         EXPECT_EQ(V.capacity(), 0u);
@@ -569,9 +569,9 @@ TEST(Parallelo, AnnullatoDurante) {
         fermo.request_stop();
     });
     const OpzioniCampionamento opzioni{.budget = budgetAmpio,
-                                       .thread = 1,
-                                       .stop = fermo.get_token(),
-                                       .dimensioned = [&] { dimensionati = true; },
+                                       .fili = 1,
+                                       .arresto = fermo.get_token(),
+                                       .dimensionati = [&] { dimensionati = true; },
                                        .campioniPerBlocco = 1000};
     EXPECT_THROW(CampionaLinea(resistiva, 3e6, V, I, opzioni), CampionamentoAnnullato);
 }
@@ -587,8 +587,8 @@ TEST(Parallelo, AnnullatoMentreGliArraySonoFatti) {
     bool chiamato = false;
     EXPECT_THROW(CampionaLinea(resistiva, 1e4, V, I,
                                {.budget = budgetAmpio,
-                                .stop = prima.get_token(),
-                                .dimensioned = [&] { chiamato = true; }}),
+                                .arresto = prima.get_token(),
+                                .dimensionati = [&] { chiamato = true; }}),
                  CampionamentoAnnullato);
     EXPECT_FALSE(chiamato);
     EXPECT_EQ(V.capacity(), 0u);
@@ -597,7 +597,7 @@ TEST(Parallelo, AnnullatoMentreGliArraySonoFatti) {
     std::stop_source durante;
     std::jthread annulla([&] { durante.request_stop(); });
     try {
-        CampionaLinea(resistiva, 2e7, V, I, {.budget = budgetAmpio, .stop = durante.get_token()});
+        CampionaLinea(resistiva, 2e7, V, I, {.budget = budgetAmpio, .arresto = durante.get_token()});
     } catch (const CampionamentoAnnullato&) {
         EXPECT_EQ(V.capacity(), 0u);
         EXPECT_EQ(I.capacity(), 0u);
@@ -614,7 +614,7 @@ TEST(Parallelo, SenzaAnnullamentoNullaCambia) {
     std::stop_source fermo;
     std::vector<double> V, I;
     const Massimi m = CampionaLinea(resistiva, 1000, V, I,
-                                    {.budget = budgetAmpio, .stop = fermo.get_token()});
+                                    {.budget = budgetAmpio, .arresto = fermo.get_token()});
     const ProfiloInOrdine atteso = campionaInOrdine(resistiva, 1000);
     EXPECT_EQ(primoDiverso(V, atteso.V), V.size());
     EXPECT_EQ(bit(m.Vmax), bit(atteso.massimi->Vmax));

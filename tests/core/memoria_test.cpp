@@ -62,7 +62,7 @@ void rifiutatiPrima(const BudgetMemoria& budget, double N) {
     const std::vector<double> prima = {1, 2, 3};
     std::vector<double> V = prima, I = prima;
     bool chiamato = false;
-    const OpzioniCampionamento opzioni{.budget = budget, .dimensioned = [&] { chiamato = true; }};
+    const OpzioniCampionamento opzioni{.budget = budget, .dimensionati = [&] { chiamato = true; }};
     EXPECT_EQ(guastoDi([&] { CampionaLinea(resistiva, N, V, I, opzioni); }), FaultKind::OutOfMemory)
         << "N = " << N;
     EXPECT_FALSE(chiamato) << N;
@@ -243,7 +243,7 @@ TEST(CampionaLinea, BudgetPortabileRifiutaCioCheNonSiPuoAllocare) {
     bool chiamato = false;
     EXPECT_EQ(guastoDi([&] {
                   CampionaLinea(resistiva, 1e8, V, I,
-                                {.budget = BudgetPortabile(), .dimensioned = [&] { chiamato = true; }});
+                                {.budget = BudgetPortabile(), .dimensionati = [&] { chiamato = true; }});
               }),
               FaultKind::OutOfMemory);
     EXPECT_FALSE(chiamato);

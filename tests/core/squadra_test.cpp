@@ -153,14 +153,14 @@ TEST(Squadra, OccupataLavoraSulChiamante) {
 TEST(Squadra, CampionamentoInteroConFiliRifiutati) {
     std::vector<double> V1, I1;
     const BudgetFisso budget(std::uint64_t{1} << 40);
-    const Massimi m1 = CampionaLinea(resistiva, 1e5, V1, I1, {.budget = budget, .thread = 1});
+    const Massimi m1 = CampionaLinea(resistiva, 1e5, V1, I1, {.budget = budget, .fili = 1});
     for (int concessi : {0, 2}) {
         const FiliRifiutati rifiuto(concessi);
         Squadra s(6);
         const SquadraSostituita usata(s);
         std::vector<double> V, I;
         const Massimi m = CampionaLinea(resistiva, 1e5, V, I,
-                                        {.budget = budget, .thread = 6, .campioniPerBlocco = 1000});
+                                        {.budget = budget, .fili = 6, .campioniPerBlocco = 1000});
         EXPECT_EQ(V, V1) << concessi;
         EXPECT_EQ(I, I1) << concessi;
         EXPECT_EQ(m.Vmax, m1.Vmax);

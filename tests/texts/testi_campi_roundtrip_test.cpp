@@ -157,7 +157,7 @@ std::vector<double> Valori() {
 
 const std::vector<std::string> Separatori = {".", ",", "\xD9\xAB"};
 
-TEST(AndataRitorno, LeggiEtichettaOfTestoFormatoIsTheRoundedValue) {
+TEST(AndataRitorno, LeggiEtichettaDiTestoFormatoEIlValoreArrotondato) {
     for (const double v : Valori()) {
         for (const std::string_view p :
              {FormatoPunto, FormatoMassimi, FormatoRapporto, FormatoCursore}) {
@@ -173,7 +173,7 @@ TEST(AndataRitorno, LeggiEtichettaOfTestoFormatoIsTheRoundedValue) {
     }
 }
 
-TEST(AndataRitorno, LeggiEtichettaOfTestoNumeroIsTheValueTo15Digits) {
+TEST(AndataRitorno, LeggiEtichettaDiTestoNumeroEIlValoreA15Cifre) {
     for (const double v : Valori()) {
         const double atteso = AttesoSignificative(v, 15);
         for (const std::string& sep : Separatori) {
@@ -186,7 +186,7 @@ TEST(AndataRitorno, LeggiEtichettaOfTestoNumeroIsTheValueTo15Digits) {
 // The written form: at most 15 significant digits, no trailing zeros after
 // the separator, the scientific form exactly when the decimal exponent X of
 // the rounded value is outside -5..14, and then with X as its exponent.
-TEST(AndataRitorno, TestoNumeroFormFollowsTheDecimalExponent) {
+TEST(AndataRitorno, LaFormaDiTestoNumeroSegueLEsponenteDecimale) {
     const std::regex fisso(R"(-?(0|[1-9][0-9]*)(,[0-9]*[1-9])?)");
     const std::regex scientifico(R"(-?[1-9](,[0-9]*[1-9])?E[+-]([0-9]{2,}))");
     for (const double v : Valori()) {
@@ -215,7 +215,7 @@ TEST(AndataRitorno, TestoNumeroFormFollowsTheDecimalExponent) {
 }
 
 // Our texts never depend on the floating-point environment.
-TEST(AndataRitorno, TextsDoNotDependOnTheRoundingMode) {
+TEST(AndataRitorno, ITestiNonDipendonoDalModoDiArrotondamento) {
     const std::vector<double> valori = {12.25, 1.0625, 0.0625, 99.996, 0.1, 1.0 / 3.0, DBL_MAX,
                                         Denorm, 1e300, 3 * 0.1 / 4};
     const std::vector<std::string> testi = {"0.1", "0.3", "3.14159", "1e-5", "123456.789e-3"};
@@ -248,7 +248,7 @@ TEST(AndataRitorno, TextsDoNotDependOnTheRoundingMode) {
 // locale with a decimal comma: the build compiles it_IT.UTF-8 into its own
 // folder and CTest hands it over in LOCPATH; one installed on the machine
 // does as well.
-TEST(AndataRitorno, TextsDoNotDependOnTheCLocale) {
+TEST(AndataRitorno, ITestiNonDipendonoDalLocaleDelC) {
     const char* trovato = nullptr;
     for (const char* nome : {"it_IT.UTF-8", "it_IT.utf8", "de_DE.UTF-8", "fr_FR.UTF-8"})
         if ((trovato = std::setlocale(LC_ALL, nome)) != nullptr) break;
@@ -287,7 +287,7 @@ std::string TestoCasuale(std::mt19937_64& gen, std::string_view alfabeto, std::s
     return s;
 }
 
-TEST(TestiCasuali, LeggiNumeroAgreesWithStrtod) {
+TEST(TestiCasuali, LeggiNumeroConcordaConStrtod) {
     std::mt19937_64 gen(7);
     // No carriage return: strtod would skip a leading one, which ends the number here.
     const std::string_view alfabeto = "0123456789000000.eE+-- \t\n,";
@@ -310,7 +310,7 @@ TEST(TestiCasuali, LeggiNumeroAgreesWithStrtod) {
     }
 }
 
-TEST(TestiCasuali, LeggiNumeroOfAnyBytes) {
+TEST(TestiCasuali, LeggiNumeroDiByteQualsiasi) {
     std::mt19937_64 gen(11);
     for (int i = 0; i < 20000; ++i) {
         const std::string t = TestoCasuale(gen, "", 40);
@@ -324,7 +324,7 @@ TEST(TestiCasuali, LeggiNumeroOfAnyBytes) {
 
 // LeggiEtichetta accepts exactly -?digits(,digits)?(E[+-]digits{2,})? below
 // 10^309, and reads it as strtod does (DBL_MAX above the double range).
-TEST(TestiCasuali, LeggiEtichettaAcceptsExactlyTheDisplayForms) {
+TEST(TestiCasuali, LeggiEtichettaAccettaEsattamenteLeFormeMostrate) {
     const std::regex forma(R"(-?[0-9]+(,[0-9]+)?(E[+-][0-9]{2,})?)");
     std::mt19937_64 gen(13);
     const std::string_view alfabeto = "0123456789,,E+-.e ";
@@ -351,7 +351,7 @@ TEST(TestiCasuali, LeggiEtichettaAcceptsExactlyTheDisplayForms) {
     EXPECT_GT(accettati, 100);  // the table above reached the accepting side
 }
 
-TEST(TestiCasuali, ChecksShowAMessageExactlyForEmptyOrForbiddenTexts) {
+TEST(TestiCasuali, IControlliMostranoUnMessaggioSoloPerTestiVuotiOVietati) {
     std::mt19937_64 gen(17);
     for (int i = 0; i < 20000; ++i) {
         const std::string t = (i % 2 == 0) ? TestoCasuale(gen, "0123456789.eE+-x ", 6)
@@ -379,7 +379,7 @@ TEST(TestiCasuali, ChecksShowAMessageExactlyForEmptyOrForbiddenTexts) {
     }
 }
 
-TEST(TestiCasuali, AnyDoubleBecomesATextThatReadsBack) {
+TEST(TestiCasuali, OgniDoubleDiventaUnTestoCheSiRilegge) {
     std::mt19937_64 gen(19);
     for (int i = 0; i < 5000; ++i) {
         std::uint64_t bits = gen();

@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "design_messages.h"
 #include "texts/TestiCampi.h"
 
 namespace varenko {
@@ -29,68 +30,45 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 std::string Ripeti(char c, std::size_t n) { return std::string(n, c); }
 
 // ---------------------------------------------------------------------------
-// Message table. Each field's two messages name the same subject: Frase is
-// "Hai dimenticato di scrivere <subject>", Frase1 is
-// "Errore di inserimento dati per <subject>" followed by the field's advice.
-
-constexpr std::string_view ConsiglioDecimali =
-    ". Puoi scrivere soltanto numeri razionali con il punto come separatore decimale, anche in "
-    "forma esponenziale. Ad es: 1.23 , 1E-5 , 5E3";
-constexpr std::string_view ConsiglioInteri =
-    ". Puoi scrivere soltanto numeri interi, anche in forma esponenziale ma con esponente "
-    "positivo ad es: 1000, 10000, 1e3, 1E+3, 1e4, 1E+4";
+// Message table: each field's two messages are those of the one oracle of
+// the tests (tests/design_messages.h), written out there.
 
 struct RigaMessaggi {
     const char* name;
     Campo campo;
-    std::string_view soggetto;
-    std::string_view consiglio;
+    const ui::design::FieldMessages& atteso;
 };
 
 void PrintTo(const RigaMessaggi& r, std::ostream* os) { *os << r.name; }
 
 class TabellaMessaggiTest : public ::testing::TestWithParam<RigaMessaggi> {};
 
-TEST_P(TabellaMessaggiTest, FraseAndFrase1NameTheField) {
+TEST_P(TabellaMessaggiTest, FraseEFrase1NominanoIlCampo) {
     const RigaMessaggi& r = GetParam();
     const MessaggiCampo& m = MessaggiDi(r.campo);
-    EXPECT_EQ(m.Frase, std::string("Hai dimenticato di scrivere ") + std::string(r.soggetto));
-    EXPECT_EQ(m.Frase1, std::string("Errore di inserimento dati per ") + std::string(r.soggetto) +
-                            std::string(r.consiglio));
+    EXPECT_EQ(m.Frase, r.atteso.empty);
+    EXPECT_EQ(m.Frase1, r.atteso.wrong);
 }
+
+namespace d = ui::design;
 
 INSTANTIATE_TEST_SUITE_P(
     Campi, TabellaMessaggiTest,
-    ::testing::Values(
-        RigaMessaggi{"ReZl", Campo::ReZl, "la parte reale dell'impedenza di carico Re(Zl)",
-                     ConsiglioDecimali},
-        RigaMessaggi{"ImZl", Campo::ImZl, "la parte immaginaria dell'impedenza di carico Im(Zl)",
-                     ConsiglioDecimali},
-        RigaMessaggi{"ReZs", Campo::ReZs,
-                     "la parte reale dell'impedenza interna del generatore Re(Zs)",
-                     ConsiglioDecimali},
-        RigaMessaggi{"ImZs", Campo::ImZs,
-                     "la parte immaginaria dell'impedenza interna del generatore Im(Zs)",
-                     ConsiglioDecimali},
-        RigaMessaggi{"Vs", Campo::Vs, "la tensione a vuoto del generatore Vs", ConsiglioDecimali},
-        RigaMessaggi{"l", Campo::l, "l/lambda (lunghezza linea/lunghezza d'onda)",
-                     ConsiglioDecimali},
-        RigaMessaggi{"Zo", Campo::Zo, "l'impedenza caratteristica della linea in ohm",
-                     ConsiglioDecimali},
-        RigaMessaggi{"x", Campo::x, "x/lambda (punto generico sulla linea/lunghezza d'onda)",
-                     ConsiglioDecimali},
-        RigaMessaggi{"N", Campo::N, "N (numero di punti di cui sar\xC3\xA0 costituito il grafico)",
-                     ConsiglioInteri},
-        // The calculator's fields: not in the design's table, made in its
-        // pattern, each naming its field as the window's caption does.
-        RigaMessaggi{"lMetri", Campo::lMetri, "la lunghezza fisica della linea l in metri",
-                     ConsiglioDecimali},
-        RigaMessaggi{"kv", Campo::kv, "il fattore di velocit\xC3\xA0 della linea kv",
-                     ConsiglioDecimali},
-        RigaMessaggi{"f", Campo::f, "la frequenza f in MHz", ConsiglioDecimali}),
+    ::testing::Values(RigaMessaggi{"ReZl", Campo::ReZl, d::ReZl},
+                      RigaMessaggi{"ImZl", Campo::ImZl, d::ImZl},
+                      RigaMessaggi{"ReZs", Campo::ReZs, d::ReZs},
+                      RigaMessaggi{"ImZs", Campo::ImZs, d::ImZs},
+                      RigaMessaggi{"Vs", Campo::Vs, d::Vs},
+                      RigaMessaggi{"l", Campo::l, d::l},
+                      RigaMessaggi{"Zo", Campo::Zo, d::Zo},
+                      RigaMessaggi{"x", Campo::x, d::x},
+                      RigaMessaggi{"N", Campo::N, d::N},
+                      RigaMessaggi{"lMetri", Campo::lMetri, d::lMetri},
+                      RigaMessaggi{"kv", Campo::kv, d::kv},
+                      RigaMessaggi{"f", Campo::f, d::f}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TabellaMessaggi, NMessageIsUtf8WithAccentedA) {
+TEST(TabellaMessaggi, IlMessaggioDiNEUtf8ConLaAAccentata) {
     // "sarà": a, then U+00E0 as the two bytes C3 A0; apostrophes are ASCII.
     EXPECT_EQ(MessaggiDi(Campo::N).Frase,
               "Hai dimenticato di scrivere N (numero di punti di cui sar\xC3\xA0 costituito il "
@@ -115,7 +93,7 @@ void PrintTo(const RigaControllo& r, std::ostream* os) { *os << r.name; }
 
 class ControlloTest : public ::testing::TestWithParam<RigaControllo> {};
 
-TEST_P(ControlloTest, ShowsTheRightMessageThenSetsTheFlag) {
+TEST_P(ControlloTest, MostraIlMessaggioGiustoPoiAlzaLaBandierina) {
     const RigaControllo& r = GetParam();
     const MessaggiCampo& m =
         MessaggiDi(r.verifica == Verifica::Casella ? Campo::ReZl : Campo::N);
@@ -248,7 +226,7 @@ void PrintTo(const RigaLettura& r, std::ostream* os) { *os << r.name; }
 
 class LeggiNumeroTest : public ::testing::TestWithParam<RigaLettura> {};
 
-TEST_P(LeggiNumeroTest, ReadsTheLongestLeadingNumber) {
+TEST_P(LeggiNumeroTest, LeggeIlNumeroInizialePiuLungo) {
     const RigaLettura& r = GetParam();
     ExpectEsito(Prova([&] { return LeggiNumero(r.testo); }), r.atteso);
 }
@@ -348,7 +326,7 @@ void PrintTo(const RigaFormato& r, std::ostream* os) { *os << r.name; }
 
 class TestoFormatoTest : public ::testing::TestWithParam<RigaFormato> {};
 
-TEST_P(TestoFormatoTest, WritesThePattern) {
+TEST_P(TestoFormatoTest, ScriveIlFormato) {
     const RigaFormato& r = GetParam();
     ExpectEsito(Prova([&] { return TestoFormato(r.valore, r.pattern, r.separatore); }),
                 r.atteso);
@@ -437,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "788820056842838115669472196386865459400540160.000")}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TestoFormato, ProgrammingErrorsAreNotFaults) {
+TEST(TestoFormato, GliErroriDiProgrammazioneNonSonoGuasti) {
     EXPECT_THROW(TestoFormato(1.0, "0.00", "."), std::invalid_argument);
     EXPECT_THROW(TestoFormato(1.0, "", "."), std::invalid_argument);
     EXPECT_THROW(TestoFormato(1.0, FormatoPunto, ""), std::invalid_argument);
@@ -446,7 +424,7 @@ TEST(TestoFormato, ProgrammingErrorsAreNotFaults) {
     EXPECT_THROW(LeggiEtichetta("1", ""), std::invalid_argument);
 }
 
-TEST(TestoFormato, SeparatorIsThirdCharacterOfNonNegativeScientificTexts) {
+TEST(TestoFormato, IlSeparatoreEIlTerzoCarattereDeiTestiScientificiNonNegativi) {
     for (const double v : {0.0, 1.0, 0.5, 99.996, 1e-300, DBL_MAX, Denorm}) {
         for (const std::string_view p : {FormatoPunto, FormatoMassimi, FormatoRapporto}) {
             const std::string t = TestoFormato(v, p, ",");
@@ -460,7 +438,7 @@ TEST(TestoFormato, SeparatorIsThirdCharacterOfNonNegativeScientificTexts) {
 // separator stands, which LeggiNumero reads as the number shown. The calculator
 // enters its ratio into the l/lambda field this way; a negative ratio
 // (-50.0E-02, separator fourth) once read as -5 there.
-TEST(TestoIngresso, IsTheShownTextWithAPointReadAsTheNumberShown) {
+TEST(TestoIngresso, EIlTestoMostratoColPuntoLettoComeIlNumeroMostrato) {
     const std::string_view separatori[] = {",", ".", "\xD9\xAB" /* U+066B, two bytes */};
     for (const double v : {0.5, -0.5, 0.41133, -0.41133, 0.0, -0.0, 1e-300, -1e300, DBL_MAX,
                            -Denorm, 12.25, -99.95}) {
@@ -499,7 +477,7 @@ void PrintTo(const RigaNumero& r, std::ostream* os) { *os << r.name; }
 
 class TestoNumeroTest : public ::testing::TestWithParam<RigaNumero> {};
 
-TEST_P(TestoNumeroTest, WritesFifteenSignificantDigitsAtMost) {
+TEST_P(TestoNumeroTest, ScriveAlPiuQuindiciCifreSignificative) {
     const RigaNumero& r = GetParam();
     ExpectEsito(Prova([&] { return TestoNumero(r.valore, r.separatore); }), r.atteso);
 }
@@ -565,7 +543,7 @@ void PrintTo(const RigaEtichetta& r, std::ostream* os) { *os << r.name; }
 
 class LeggiEtichettaTest : public ::testing::TestWithParam<RigaEtichetta> {};
 
-TEST_P(LeggiEtichettaTest, ReadsOnlyDisplayedNumbers) {
+TEST_P(LeggiEtichettaTest, LeggeSoloINumeriMostrati) {
     const RigaEtichetta& r = GetParam();
     ExpectEsito(Prova([&] { return LeggiEtichetta(r.testo, r.separatore); }), r.atteso);
 }
@@ -640,7 +618,7 @@ void PrintTo(const RigaGuasto& r, std::ostream* os) { *os << r.name; }
 
 class MessaggioGuastoTest : public ::testing::TestWithParam<RigaGuasto> {};
 
-TEST_P(MessaggioGuastoTest, ExactItalianText) {
+TEST_P(MessaggioGuastoTest, IlTestoItalianoEsatto) {
     EXPECT_EQ(MessaggioGuasto(GetParam().kind), GetParam().testo);
 }
 

@@ -17,6 +17,8 @@
 #include "ui/Form2/Form2.h"
 #include "ui/Form2/Form2Layout.h"
 #include "ui/Layout.h"
+#include "ui/Twips.h"
+#include "ui/Widgets.h"
 
 namespace varenko::ui {
 namespace {

@@ -13,6 +13,8 @@
 #include "ui/Form2/Form2.h"
 #include "ui/Form2/Form2Layout.h"
 #include "ui/Layout.h"
+#include "ui/Placement.h"
+#include "ui/Twips.h"
 
 namespace varenko::ui {
 namespace {

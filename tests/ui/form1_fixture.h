@@ -17,7 +17,9 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 
+#include "design_messages.h"
 #include "texts/TestiCampi.h"
 #include "ui/Form1/Form1.h"
 #include "ui/Messages.h"
@@ -27,9 +29,29 @@
 
 namespace varenko::ui {
 
+// The two messages of a field, from the tests' one oracle (written out there,
+// not taken from the program's table).
+inline const design::FieldMessages& designMessages(Campo c) {
+    switch (c) {
+    case Campo::ReZl: return design::ReZl;
+    case Campo::ImZl: return design::ImZl;
+    case Campo::ReZs: return design::ReZs;
+    case Campo::ImZs: return design::ImZs;
+    case Campo::Vs: return design::Vs;
+    case Campo::l: return design::l;
+    case Campo::Zo: return design::Zo;
+    case Campo::x: return design::x;
+    case Campo::N: return design::N;
+    case Campo::lMetri: return design::lMetri;
+    case Campo::kv: return design::kv;
+    case Campo::f: return design::f;
+    }
+    throw std::invalid_argument("not a checked field");
+}
+
 // The texts the user reads, as the windows show them.
-inline QString frase(Campo c) { return toQString(MessaggiDi(c).Frase); }
-inline QString frase1(Campo c) { return toQString(MessaggiDi(c).Frase1); }
+inline QString frase(Campo c) { return QString::fromUtf8(designMessages(c).empty); }
+inline QString frase1(Campo c) { return QString::fromUtf8(designMessages(c).wrong); }
 inline QString guasto(FaultKind k) { return toQString(MessaggioGuasto(k)); }
 
 // Pixels of a picture drawn at one device pixel per logical pixel (offscreen),

@@ -213,34 +213,6 @@ TEST_F(Form1Test, PointAtTheLineEndIsAcceptedAndBeyondItRefused) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
-// Each row: what is typed, and the one message the press shows.
-struct MessageCase {
-    const char* name;
-    std::vector<std::pair<const char*, const char*>> typed;
-    QString message;
-};
-
-TEST_F(Form1Test, ChecksRunInFieldOrderAndShowOneMessage) {
-    const MessageCase cases[] = {
-        {"empty Text2 after a wrong Text1", {{"Text1", "5V"}, {"Text2", ""}}, frase1(Campo::ReZl)},
-        {"empty Text1", {{"Text1", ""}}, frase(Campo::ReZl)},
-        {"comma in Vs", {{"Text5", "1,5"}}, frase1(Campo::Vs)},
-        {"empty Zo before a wrong x", {{"Text8", ""}, {"Text7", "a"}}, frase(Campo::Zo)},
-        {"x checked last", {{"Text7", "0.2x"}}, frase1(Campo::x)},
-        {"leading space in l", {{"Text6", " 1"}}, frase1(Campo::l)},
-        {"point beyond the line", {{"Text7", "1.001"}}, beyond},
-    };
-    for (const MessageCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        reopen();
-        messages.clear();
-        for (const auto& [name, value] : c.typed) type(name, QString::fromUtf8(value));
-        click("Command1");
-        EXPECT_EQ(messages, QStringList{c.message});
-        EXPECT_TRUE(text("Label15").isEmpty());
-    }
-}
-
 TEST_F(Form1Test, OddButPermittedTextsPassTheChecks) {
     // 1.2.3 reads as 1.2, --5 as 0, e as 0: characters only are checked.
     type("Text1", "1.2.3");

@@ -85,6 +85,8 @@ const ControlRow designRows[] = {
     {"Label1", Lb, 12930, 8790, 285, 345, "l/", K, C, Font::Title, true},
     {"Label2", Lb, 13200, 8820, 495, 315, "λ", K, L, Font::SymbolLarge, true},
     {"Picture2", What::Picture, 12480, 6840, 255, 135, "", K, L, Font::Design, false},
+    // Under the plot, where it never shows, but laid out as designed.
+    {"Label6", Lb, 450, 3270, 255, 255, ".75", Rd, L, Font::Design, true, Back::White},
 };
 
 constexpr int twipsPerPixel = 15;

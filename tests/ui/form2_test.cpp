@@ -73,76 +73,10 @@ TEST_F(Form2Test, WindowHasItsCaptionSizePlaceAndIcon) {
     EXPECT_TRUE(sizes.contains(QSize(256, 256)));
 }
 
-struct ControlRow {
-    const char* name;
-    int x, y, w, h;  // twips, as designed
-    const char* text;
-    QRgb colour;
-    QRgb background;  // what shows behind the text
-    Qt::Alignment align;
-    bool visible;  // at load
-    bool bold;
-    double pt;
-};
+// Every control against the design's table: form2_layout_guard_test.cpp,
+// which holds the one copy of it.
 
-constexpr QRgb Grey = qRgb(224, 224, 224);
-
-void PrintTo(const ControlRow& row, std::ostream* os) { *os << row.name; }
-
-class Form2ControlTest : public Form2Test, public ::testing::WithParamInterface<ControlRow> {};
-
-TEST_P(Form2ControlTest, MatchesTheDesign) {
-    const ControlRow& row = GetParam();
-    QWidget* w = widget(row.name);
-    ASSERT_NE(w, nullptr) << row.name;
-    EXPECT_EQ(w->objectName(), row.name);
-    EXPECT_EQ(w->geometry(), QRect(px(row.x), px(row.y), px(row.w), px(row.h)));
-    if (auto* l = qobject_cast<QLabel*>(w)) {
-        EXPECT_EQ(l->text(), QString::fromUtf8(row.text));
-        EXPECT_EQ(l->alignment() & Qt::AlignHorizontal_Mask, row.align);
-    } else {
-        EXPECT_EQ(qobject_cast<QAbstractButton*>(w)->text(), QString::fromUtf8(row.text));
-    }
-    EXPECT_EQ(w->palette().color(QPalette::WindowText).rgb(), row.colour);
-    if (row.background != Grey) {
-        EXPECT_TRUE(w->autoFillBackground());
-        EXPECT_EQ(w->palette().color(QPalette::Window).rgb(), row.background);
-    }
-    EXPECT_EQ(w->isVisibleTo(form), row.visible);
-    EXPECT_EQ(w->font().bold(), row.bold);
-    EXPECT_DOUBLE_EQ(w->font().pointSizeF(), row.pt);
-}
-
-constexpr Qt::Alignment L = Qt::AlignLeft, C = Qt::AlignHCenter, R = Qt::AlignRight;
 constexpr QRgb K = qRgb(0, 0, 0), Rd = qRgb(255, 0, 0);
-
-INSTANTIATE_TEST_SUITE_P(
-    Design, Form2ControlTest,
-    ::testing::Values(
-        ControlRow{"Option1", 12780, 1950, 1395, 585, "Valori della tensione", K, Grey, L, true, true, 8.25},
-        ControlRow{"Option2", 12810, 3450, 1335, 615, "Valori della corrente", K, Grey, L, true, true, 8.25},
-        ControlRow{"Command1", 13020, 6660, 1455, 375, "Chiudi", K, Grey, L, true, true, 8.25},
-        ControlRow{"Label27", 13320, 1020, 1455, 255, "", K, Grey, L, true, true, 8.25},
-        ControlRow{"Label18", 13320, 1560, 1455, 255, "", Rd, Grey, L, true, true, 8.25},
-        ControlRow{"Label60", 12360, 1020, 855, 255, "|V(x)| max=", K, Grey, R, false, false, 8.25},
-        ControlRow{"Label61", 12360, 1560, 855, 255, "|I(x)| max=", Rd, Grey, R, false, false, 8.25},
-        ControlRow{"Label22", 12780, 2700, 225, 285, "λ", K, Grey, L, true, true, 11.25},
-        ControlRow{"Label36", 13080, 2700, 1215, 255, "", K, White, R, true, true, 8.25},
-        ControlRow{"Label16", 14370, 3060, 555, 255, "[Veff]", K, Grey, L, true, true, 8.25},
-        ControlRow{"Label20", 12600, 4200, 285, 225, "l/", K, Grey, C, true, true, 8.25},
-        ControlRow{"Label34", 13080, 4200, 1245, 255, "", K, White, R, true, true, 8.25},
-        ControlRow{"Label15", 12660, 4560, 375, 255, "|I(x)|", Rd, Grey, C, true, true, 8.25},
-        ControlRow{"Label33", 13080, 4560, 1245, 255, "", Rd, White, R, true, true, 8.25},
-        ControlRow{"Label14", 14400, 4560, 585, 255, "[Aeff]", Rd, Grey, C, true, true, 8.25},
-        ControlRow{"Label38", 13500, 5670, 915, 225, "Corrente", Rd, qRgb(240, 240, 240), L, true, true, 8.25},
-        ControlRow{"Label3", 11520, 720, 1095, 255, "Generatore", K, Grey, L, true, true, 8.25},
-        ControlRow{"Label30", 240, 360, 375, 255, "|I(x)|", Rd, Grey, L, true, true, 8.25},
-        ControlRow{"Label29", 360, 8880, 255, 375, "0", K, Grey, L, true, true, 8.25},
-        ControlRow{"Label17", 11640, 8880, 1215, 255, "", K, Grey, C, true, true, 8.25},
-        ControlRow{"Label1", 12930, 8790, 285, 345, "l/", K, Grey, C, true, true, 13.5},
-        ControlRow{"Label2", 13200, 8820, 495, 315, "λ", K, Grey, L, true, true, 14.25},
-        ControlRow{"Label6", 450, 3270, 255, 255, ".75", Rd, White, L, true, true, 8.25}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Form2Test, PlotIsWhiteWithCrossHairAndAName) {
     PictureArea* plot = form->picture();

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "design_messages.h"
@@ -47,6 +48,34 @@ TEST_F(PointCommandGuardTest, EachFieldIsCheckedInItsTurnWithItsOwnMessage) {
             EXPECT_EQ(form->l, 7) << "a refused check reads no field";
             for (const char* box : resultBoxes) EXPECT_EQ(text(box), QString()) << box;
         }
+    }
+}
+
+// What a user types wrong, in a few fields at once: the first field in
+// check order speaks, with its own text, and nothing is shown.
+TEST_F(PointCommandGuardTest, TheFirstWrongFieldInCheckOrderSpeaksAlone) {
+    const QString beyond = QStringLiteral("x/lambda non può essere maggiore di l/lambda!");
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> typed;
+        QString message;
+    } cases[] = {
+        {"empty Text2 after a wrong Text1", {{"Text1", "5V"}, {"Text2", ""}}, QString::fromUtf8(design::ReZl.wrong)},
+        {"empty Text1", {{"Text1", ""}}, QString::fromUtf8(design::ReZl.empty)},
+        {"comma in Vs", {{"Text5", "1,5"}}, QString::fromUtf8(design::Vs.wrong)},
+        {"empty Zo before a wrong x", {{"Text8", ""}, {"Text7", "a"}}, QString::fromUtf8(design::Zo.empty)},
+        {"x checked last", {{"Text7", "0.2x"}}, QString::fromUtf8(design::x.wrong)},
+        {"leading space in l", {{"Text6", " 1"}}, QString::fromUtf8(design::l.wrong)},
+        {"point beyond the line", {{"Text7", "1.001"}}, beyond},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reopen();
+        messages.clear();
+        for (const auto& [name, value] : c.typed) type(name, QString::fromUtf8(value));
+        click("Command1");
+        EXPECT_EQ(messages, QStringList{c.message});
+        EXPECT_TRUE(text("Label15").isEmpty());
     }
 }
 

@@ -18,17 +18,22 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/Fault.h"
 #include "ui/Accessibility.h"
+#include "ui/Commands.h"
 #include "ui/Form1/Form1Layout.h"
 #include "ui/Form2/Form2.h"
 #include "ui/Form2/Form2Layout.h"
 #include "ui/LongSteps.h"
 #include "ui/Messages.h"
 #include "ui/PictureArea.h"
+#include "ui/Placement.h"
 #include "ui/Plot.h"
+#include "ui/PlotPlan.h"
 #include "ui/Rasteriser.h"
 #include "ui/Twips.h"
 #include "ui/WindowIcon.h"
@@ -39,10 +44,6 @@ namespace {
 
 // The line fields in the order the commands check them; x/lambda is last and
 // only the point calculation checks it.
-struct CheckedField {
-    const char* control;
-    Campo campo;
-};
 constexpr CheckedField lineFields[] = {
     {"Text1", Campo::ReZl}, {"Text2", Campo::ImZl}, {"Text3", Campo::ReZs}, {"Text4", Campo::ImZs},
     {"Text5", Campo::Vs},   {"Text6", Campo::l},    {"Text8", Campo::Zo},   {"Text7", Campo::x},
@@ -54,7 +55,7 @@ constexpr CheckedField calculatorFields[] = {
 
 // What each preset writes, in the order Text1, Text2, Text3, Text4, Text5,
 // Text6, Text8, Text7. The open line is a load of 1E8 ohm, not an infinite one.
-constexpr const char* presetFields[] = {"Text1", "Text2", "Text3", "Text4",
+constexpr form1::Field presetFields[] = {"Text1", "Text2", "Text3", "Text4",
                                         "Text5", "Text6", "Text8", "Text7"};
 constexpr std::array<std::array<const char*, 8>, 4> presets = {{
     {"50", "0", "50", "0", "100", "1", "50", "0.32"},   // Linea adattata
@@ -64,7 +65,7 @@ constexpr std::array<std::array<const char*, 8>, 4> presets = {{
 }};
 
 // What the reset empties, in this order.
-constexpr const char* resetControls[] = {
+constexpr form1::Control resetControls[] = {
     "Text1",   "Text2",   "Text3",   "Text4",   "Text5",   "Text6",   "Text7",
     "Text8",   "Text9",   "Text10",  "Text11",  "Text12",  "Label13", "Label14",
     "Label15", "Label20", "Label32", "Label34", "Label35",
@@ -72,7 +73,7 @@ constexpr const char* resetControls[] = {
 
 // Keyboard order: the line fields as they are checked, N, the calculator,
 // the buttons, the presets.
-constexpr const char* tabOrder[] = {
+constexpr form1::Control tabOrder[] = {
     "Text1",    "Text2",    "Text3",    "Text4",    "Text5",    "Text6",    "Text8",
     "Text7",    "Text9",    "Text10",   "Text11",   "Text12",   "Text13",   "Command1",
     "Command2", "Command6", "Command3", "Command4", "Command5", "Option1",  "Option2",
@@ -134,8 +135,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     setZoom(1.0);
     fitScreen();
 
-    auto connect_button = [this](const char* name, void (Form1::*command)()) {
-        auto* button = qobject_cast<QAbstractButton*>(controls_.widget(QLatin1String(name)));
+    auto connect_button = [this](form1::Button name, void (Form1::*command)()) {
+        auto* button = qobject_cast<QAbstractButton*>(controls_.widget(name));
         connect(button, &QAbstractButton::clicked, this, command);
     };
     connect_button("Command1", &Form1::Command1_Click);
@@ -145,9 +146,10 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     connect_button("Command5", &Form1::Command5_Click);
     connect_button("Command6", &Form1::Command6_Click);
     // "Esci" during a long plot stops it and ends the program.
-    LongSteps::setClosesWindow(controls_.widget(QStringLiteral("Command5")));
+    LongSteps::setClosesWindow(controls_.widget(form1::Button("Command5")));
+    constexpr form1::Button options[] = {"Option1", "Option2", "Option3", "Option4"};
     for (int preset = 1; preset <= 4; ++preset) {
-        auto* option = controls_.widget(QStringLiteral("Option%1").arg(preset));
+        auto* option = controls_.widget(options[preset - 1]);
         connect(qobject_cast<QAbstractButton*>(option), &QAbstractButton::clicked, this,
                 [this, preset] { Option_Click(preset); });
     }
@@ -255,144 +257,117 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 
 void Form1::setupTabOrder() {
     QWidget* previous = nullptr;
-    for (const char* name : tabOrder) {
-        QWidget* w = controls_.widget(QLatin1String(name));
+    for (form1::Control name : tabOrder) {
+        QWidget* w = controls_.widget(name);
         w->setFocusPolicy(Qt::StrongFocus);
         if (previous) setTabOrder(previous, w);
         previous = w;
     }
     // Nothing else takes the focus; it starts on the first field.
     for (QWidget* w : findChildren<QWidget*>())
-        if (std::find(std::begin(tabOrder), std::end(tabOrder), w->objectName()) == std::end(tabOrder))
+        if (std::none_of(std::begin(tabOrder), std::end(tabOrder),
+                         [&](form1::Control c) { return w->objectName() == QLatin1String(c.name()); }))
             w->setFocusPolicy(Qt::NoFocus);
-    controls_.widget(QStringLiteral("Text1"))->setFocus();
-    setFocusProxy(controls_.widget(QStringLiteral("Text1")));
+    controls_.widget(form1::Field("Text1"))->setFocus();
+    setFocusProxy(controls_.widget(form1::Field("Text1")));
 }
 
-QString Form1::text(const char* control) const {
-    QWidget* w = controls_.widget(QLatin1String(control));
+QString Form1::text(form1::Control control) const {
+    QWidget* w = controls_.widget(control);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
     return qobject_cast<QLabel*>(w)->text();
 }
 
-void Form1::setText(const char* control, const QString& value) {
-    QWidget* w = controls_.widget(QLatin1String(control));
+void Form1::setText(form1::Control control, const QString& value) {
+    QWidget* w = controls_.widget(control);
     if (auto* edit = qobject_cast<QLineEdit*>(w))
         edit->setText(value);
     else
         showText(qobject_cast<QLabel*>(w), value);
 }
 
-bool Form1::checkField(const char* control, Campo campo) {
+bool Form1::checkField(const std::string& text, Campo campo) {
     const MessaggiCampo& m = MessaggiDi(campo);
-    ControlloCasellaTesto(text(control).toStdString(), m.Frase, m.Frase1, Bandierina, messenger(this));
+    ControlloCasellaTesto(text, m.Frase, m.Frase1, Bandierina, messenger(this));
     return Bandierina == 0;
 }
 
-bool Form1::checkLineFields(bool withX) {
-    for (const CheckedField& f : lineFields) {
-        if (f.campo == Campo::x && !withX) break;
-        if (!checkField(f.control, f.campo)) return false;
+bool Form1::readFields(std::span<const CheckedField> fields, std::vector<std::string>& texts) {
+    for (const CheckedField& f : fields) {
+        texts.push_back(text(f.control).toStdString());
+        if (!checkField(texts.back(), f.campo)) return false;
     }
     return true;
 }
 
-bool Form1::checkN() {
+bool Form1::readN(std::string& N) {
+    N = text("Text9").toStdString();
     std::int16_t flag = 0;
     const MessaggiCampo& m = MessaggiDi(Campo::N);
-    ControlloCasellaTesto1(text("Text9").toStdString(), m.Frase, m.Frase1, flag, messenger(this));
+    ControlloCasellaTesto1(N, m.Frase, m.Frase1, flag, messenger(this));
     return flag == 0;
 }
 
-DatiLinea Form1::readLine() {
-    auto read = [this](const char* control) { return LeggiNumero(text(control).toStdString()); };
+DatiLinea Form1::lineOf(const std::vector<std::string>& texts) {
     DatiLinea d{};
-    d.ReZl = read("Text1");
-    d.ImZl = read("Text2");
-    d.ReZs = read("Text3");
-    d.ImZs = read("Text4");
-    d.Vs = read("Text5");
-    d.l = l = read("Text6");
-    d.Zo = read("Text8");
+    d.ReZl = LeggiNumero(texts[0]);
+    d.ImZl = LeggiNumero(texts[1]);
+    d.ReZs = LeggiNumero(texts[2]);
+    d.ImZs = LeggiNumero(texts[3]);
+    d.Vs = LeggiNumero(texts[4]);
+    d.l = l = LeggiNumero(texts[5]);
+    d.Zo = LeggiNumero(texts[6]);
     return d;
 }
 
 void Form1::Command1_Click() {
     runCommand(this, [this] {
-        if (!checkLineFields(true)) return;
-        const DatiLinea line = readLine();
-        const double x = LeggiNumero(text("Text7").toStdString());
+        std::vector<std::string> texts;
+        if (!readFields(lineFields, texts)) return;
+        const DatiLinea line = lineOf(texts);
+        const double x = LeggiNumero(texts[7]);
         if (x > l) {
             showMessage(this, QStringLiteral("x/lambda non può essere maggiore di l/lambda!"));
             return;
         }
-        const std::string sep = decimalSeparator();
-        const RisultatiPunto r = CalcoloPunto(line, x, [&](double ModuloV) {
-            setText("Label15", toQString(TestoFormato(ModuloV, FormatoPunto, sep)));
-        });
+        const PointPlan plan = planPoint(line, x, decimalSeparator());
+        setText("Label15", toQString(plan.V.get()));
         // All four texts are made before any is shown: never half a result.
-        const QString I = toQString(TestoFormato(r.ModuloI, FormatoPunto, sep));
-        const QString ReZ = toQString(TestoFormato(r.ReZ, FormatoPunto, sep));
-        const QString ImZ = toQString(TestoFormato(r.ImZ, FormatoPunto, sep));
-        const QString P = toQString(TestoFormato(r.P, FormatoPunto, sep));
-        setText("Label20", I);
-        setText("Label34", ReZ);
-        setText("Label35", ImZ);
-        setText("Label32", P);
+        const PointTexts& r = plan.rest.get();
+        setText("Label20", toQString(r.I));
+        setText("Label34", toQString(r.ReZ));
+        setText("Label35", toQString(r.ImZ));
+        setText("Label32", toQString(r.P));
     });
 }
 
-namespace {
-
-// A plot of more samples than this runs its sampling and its drawing off the
-// window's thread. Above it they take milliseconds on all cores and far more
-// on a machine with few; below it a thread would cost more than it spares.
-constexpr double longPlotSamples = 1 << 17;
-
-// The scale height/maximum of a curve, or none where the visible steps will
-// meet a fault.
-std::optional<double> scaleOf(double height, double maximum) {
-    try {
-        return quotient(height, maximum);
-    } catch (const Fault&) {
-        return std::nullopt;
-    }
-}
-
-}  // namespace
-
 void Form1::plotProfile(PlotTarget& target) {
     runCommand(this, [&] {
-        if (!checkLineFields(false) || !checkN()) return;
-        const DatiLinea line = readLine();
-        const double N = LeggiNumero(text("Text9").toStdString());
+        std::vector<std::string> texts;
+        std::string textN;
+        if (!readFields(std::span(lineFields).first(7), texts) || !readN(textN)) return;
+        const DatiLinea line = lineOf(texts);
+        const double N = LeggiNumero(textN);
         WaitCursor wait;
-        LongSteps steps(N + 2 > longPlotSamples);
+        LongSteps steps(isLongPlot(N));
 
         // The samples. The main plot is cleared once they are ready, with the
         // first step the windows show; a fault after the arrays were
         // dimensioned clears it as well, as one before the first sample would.
         bool dimensioned = false;  // set on the sampling's thread, read once it has ended
-        Massimi m;
-        try {
-            m = steps.run([&](std::stop_token stop) {
-                return CampionaLinea(line, N, ModuliV, ModuliI,
-                                     {.budget = *budget_,
-                                      .stop = stop,
-                                      .dimensioned = [&] { dimensioned = true; }});
-            });
-        } catch (const Fault&) {
-            if (dimensioned) picture()->clear();
-            throw;
-        }
+        const Step<Massimi> sampled = steps.run([&](std::stop_token stop) {
+            return samplePlot(line, N, ModuliV, ModuliI,
+                              {.budget = *budget_, .arresto = stop, .dimensionati = [&] { dimensioned = true; }});
+        });
+        if (!sampled.ok() && dimensioned) picture()->clear();
+        const Massimi m = sampled.get();
+        const PlotGeometry& g = target.geometry();
+        const PlotPlan plan = planPlot(g, l, m, decimalSeparator());
 
         // A long plot draws its curves aside, where the windows do not show
         // them, so that Escape meanwhile leaves the windows as they were. A
         // drawing that faults is left to the steps below, which meet the fault
-        // at its own point.
-        const PlotGeometry& g = target.geometry();
-        const std::optional<double> scaleV = scaleOf(g.heightV, m.Vmax);
-        const std::optional<double> scaleI = scaleOf(g.heightI, m.Imax);
+        // at its own point; so is a voltage scale that faults.
         std::optional<PictureArea::Draft> drawn;
         // Both curves into a draft of the picture aside (the main plot's empty,
         // the view's as it is), as a long step.
@@ -405,8 +380,8 @@ void Form1::plotProfile(PlotTarget& target) {
             };
             try {
                 steps.run([&](std::stop_token stop) {
-                    drawCurve(into(g.colourV), g, N, ModuliV, *scaleV, stop);
-                    if (scaleI) drawCurve(into(g.colourI), g, N, ModuliI, *scaleI, stop);
+                    drawCurve(into(g.colourV), g, N, ModuliV, plan.scaleV.get(), stop);
+                    if (plan.scaleI.ok()) drawCurve(into(g.colourI), g, N, ModuliI, plan.scaleI.get(), stop);
                 });
             } catch (const Fault&) {
                 drawn.reset();
@@ -418,23 +393,22 @@ void Form1::plotProfile(PlotTarget& target) {
                 throw;
             }
         };
-        if (steps.offThread() && scaleV) drawAside(target.picture());
+        if (steps.offThread() && plan.scaleV.ok()) drawAside(target.picture());
 
         // The steps the windows show, in order and with no wait between them.
         picture()->clear();
-        const std::string sep = decimalSeparator();
-        const double kV = quotient(g.heightV, m.Vmax);
-        PlotTexts texts{.l = toQString(TestoNumero(l, sep)),
-                        .quarter = toQString(TestoNumero(l / 4, sep)),
-                        .half = toQString(TestoNumero(l / 2, sep)),
-                        .threeQuarters = toQString(TestoNumero(finite(3 * l) / 4, sep)),
-                        .maxV = toQString(TestoFormato(m.Vmax, FormatoMassimi, sep)),
+        const double kV = plan.scaleV.get();
+        PlotTexts shown{.l = toQString(plan.l.get()),
+                        .quarter = toQString(plan.quarter.get()),
+                        .half = toQString(plan.half.get()),
+                        .threeQuarters = toQString(plan.threeQuarters.get()),
+                        .maxV = toQString(plan.maxV.get()),
                         .maxI = {}};
-        setText("Label13", texts.maxV);
-        writeTicks(controls_, texts);
-        writeMaximumV(controls_, texts);
+        setText("Label13", shown.maxV);
+        writeTicks(controls_, shown);
+        writeMaximumV(controls_, shown);
 
-        target.firstVoltageSegment(texts);
+        target.firstVoltageSegment(shown);
         PictureArea* plot = target.picture();
         // Both curves at once when they were drawn aside; the picture cannot
         // show the one before the other in between.
@@ -453,12 +427,12 @@ void Form1::plotProfile(PlotTarget& target) {
         };
         if (!put) drawCurve(onto(g.colourV), g, N, ModuliV, kV);
 
-        const double kI = quotient(g.heightI, m.Imax);
-        texts.maxI = toQString(TestoFormato(m.Imax, FormatoMassimi, sep));
-        setText("Label14", texts.maxI);
+        const double kI = plan.scaleI.get();
+        shown.maxI = toQString(plan.maxI.get());
+        setText("Label14", shown.maxI);
         if (!put) drawCurve(onto(g.colourI), g, N, ModuliI, kI);
-        writeMaximumI(controls_, texts);
-        target.firstCurrentSegment(texts);
+        writeMaximumI(controls_, shown);
+        target.firstCurrentSegment(shown);
     });
 }
 
@@ -491,19 +465,18 @@ void Form1::Command6_Click() {
 void Form1::Command3_Click() {
     runCommand(this, [this] {
         // Checked as the line fields are, in this order, before anything changes.
-        for (const CheckedField& f : calculatorFields)
-            if (!checkField(f.control, f.campo)) return;
-        const double length = LeggiNumero(text("Text10").toStdString());
-        const double kv = LeggiNumero(text("Text11").toStdString());
-        const double f = LeggiNumero(text("Text12").toStdString());
-        // l/lambda = l f / (kv c), with c = 300 when f is in MHz and l in metres.
-        const double ratio = quotient(finite(f * length), finite(kv * 300));
-        l = ratio;
-        setText("Text13", toQString(TestoFormato(ratio, FormatoRapporto, decimalSeparator())));
+        std::vector<std::string> texts;
+        if (!readFields(calculatorFields, texts)) return;
+        const double length = LeggiNumero(texts[0]);
+        const double kv = LeggiNumero(texts[1]);
+        const double f = LeggiNumero(texts[2]);
+        const RatioPlan plan = planRatio(length, kv, f, decimalSeparator());
+        l = plan.ratio.get();
+        setText("Text13", toQString(plan.shown.get()));
         // The same text with "." for its separator: the field reads the ratio
         // shown in any locale, a negative one too.
-        auto* text6 = controls_.field(QStringLiteral("Text6"));
-        text6->setText(toQString(TestoIngresso(ratio, FormatoRapporto)));
+        auto* text6 = controls_.field(form1::Field("Text6"));
+        text6->setText(toQString(plan.input.get()));
         QPalette pal = text6->palette();
         pal.setColor(QPalette::Text, QColor(Blue));
         text6->setPalette(pal);
@@ -517,7 +490,7 @@ void Form1::Option_Click(int preset) {
 }
 
 void Form1::Command4_Click() {
-    for (const char* name : resetControls) setText(name, QString());
+    for (form1::Control name : resetControls) setText(name, QString());
 }
 
 void Form1::Command5_Click() { close(); }

@@ -10,10 +10,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "core/Linea.h"
 #include "texts/TestiCampi.h"
+#include "ui/Form1/Form1Layout.h"
 #include "ui/Form2/Form2.h"
 #include "ui/Layout.h"
 #include "ui/Plot.h"
@@ -21,6 +24,12 @@
 namespace varenko::ui {
 
 class PictureArea;
+
+// A field a command checks, and the messages it checks it with.
+struct CheckedField {
+    form1::Field control;
+    Campo campo;
+};
 
 class Form1 : public QWidget {
     Q_OBJECT
@@ -70,12 +79,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString text(const char* control) const;
-    void setText(const char* control, const QString& text);
-    bool checkField(const char* control, Campo campo);
-    bool checkLineFields(bool withX);
-    bool checkN();
-    DatiLinea readLine();
+    QString text(form1::Control control) const;
+    void setText(form1::Control control, const QString& text);
+    // Each field of a command is read once, in the order it is checked: the
+    // texts read so far, and whether every one passed.
+    bool checkField(const std::string& text, Campo campo);
+    bool readFields(std::span<const CheckedField> fields, std::vector<std::string>& texts);
+    bool readN(std::string& N);
+    // The line data of the texts of Text1 ... Text6, Text8; sets l.
+    DatiLinea lineOf(const std::vector<std::string>& texts);
     // Both plot commands: the checks, the sampling with the main plot
     // cleared, the labels of this window and the two curves drawn into target.
     class MainPlot;

@@ -12,13 +12,14 @@
 #include <array>
 #include <string>
 
-#include "core/Fault.h"
-#include "texts/TestiCampi.h"
 #include "ui/Accessibility.h"
+#include "ui/Commands.h"
 #include "ui/Form2/Form2Layout.h"
 #include "ui/LongSteps.h"
 #include "ui/Messages.h"
 #include "ui/PictureArea.h"
+#include "ui/Placement.h"
+#include "ui/PlotPlan.h"
 #include "ui/Twips.h"
 #include "ui/WindowIcon.h"
 
@@ -28,26 +29,18 @@ namespace {
 
 // The readout captions and boxes of each view: those of the view shown are
 // visible, those of the other hidden. "[Veff]" belongs to neither and always shows.
-constexpr std::array VoltageGroup = {"Label32", "Label36", "Label22", "Label21", "Label35"};
-constexpr std::array CurrentGroup = {"Label20", "Label39", "Label34", "Label15", "Label33",
-                                     "Label14"};
+constexpr std::array<form2::Label, 5> VoltageGroup = {"Label32", "Label36", "Label22", "Label21",
+                                                      "Label35"};
+constexpr std::array<form2::Label, 6> CurrentGroup = {"Label20", "Label39", "Label34",
+                                                      "Label15", "Label33", "Label14"};
 
 template <std::size_t N>
-void setGroupVisible(const Controls& controls, const std::array<const char*, N>& names,
+void setGroupVisible(const Controls& controls, const std::array<form2::Label, N>& names,
                      bool visible) {
-    for (const char* name : names) controls.widget(QLatin1String(name))->setVisible(visible);
+    for (form2::Label name : names) controls.widget(name)->setVisible(visible);
 }
 
 std::string textOf(const QLabel* label) { return label->text().toStdString(); }
-
-// A reading that rounds to zero is zero, without a sign: the pixel next to
-// the axis of a short line, or under the baseline of a small maximum, reads
-// "0.000", as the axis does, not "-0.000".
-std::string unsignedZero(std::string reading) {
-    if (reading.starts_with('-') && reading.find_first_of("123456789") == std::string::npos)
-        reading.erase(0, 1);
-    return reading;
-}
 
 }  // namespace
 
@@ -58,9 +51,9 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
     controls_ = buildLayout(this, form2Layout());
     placeOn(screen());
 
-    option1_ = qobject_cast<QRadioButton*>(controls_.widget(QStringLiteral("Option1")));
-    option2_ = qobject_cast<QRadioButton*>(controls_.widget(QStringLiteral("Option2")));
-    auto* chiudi = qobject_cast<QPushButton*>(controls_.widget(QStringLiteral("Command1")));
+    option1_ = qobject_cast<QRadioButton*>(controls_.widget(form2::Button("Option1")));
+    option2_ = qobject_cast<QRadioButton*>(controls_.widget(form2::Button("Option2")));
+    auto* chiudi = qobject_cast<QPushButton*>(controls_.widget(form2::Button("Command1")));
     option1_->setChecked(true);
     setTabOrder(option1_, option2_);
     setTabOrder(option2_, chiudi);
@@ -187,40 +180,32 @@ void Form2::Picture1_MouseMove(double X, double Y) {
         setGroupVisible(controls_, CurrentGroup, false);
         // x/lambda = (X - 120) * l / (11880 - 120): position in wavelengths from the load.
         // V = (7680 - Y) * Vmax / (7680 - 180): Veff at the cursor's height.
-        readOut(X, Y, QStringLiteral("Label27"), form2Geometry.referenceV,
-                controls_.label(QStringLiteral("Label36")),
-                controls_.label(QStringLiteral("Label35")));
+        readOut(X, Y, "Label27", form2Geometry.referenceV,
+                controls_.label(form2::Label("Label36")),
+                controls_.label(form2::Label("Label35")));
     }
     if (!option2_->isChecked()) return;
     setGroupVisible(controls_, CurrentGroup, true);
     setGroupVisible(controls_, VoltageGroup, false);
     // I = (7680 - Y) * Imax / (7680 - 660): Aeff at the cursor's height.
-    readOut(X, Y, QStringLiteral("Label18"), form2Geometry.referenceI,
-            controls_.label(QStringLiteral("Label34")), controls_.label(QStringLiteral("Label33")));
+    readOut(X, Y, "Label18", form2Geometry.referenceI,
+            controls_.label(form2::Label("Label34")), controls_.label(form2::Label("Label33")));
 }
 
-void Form2::readOut(double X, double Y, const QString& maximumLabel, double height,
+void Form2::readOut(double X, double Y, form2::Label maximumLabel, double height,
                     QLabel* positionBox, QLabel* valueBox) {
     const Form2Geometry& g = form2Geometry;
-    const std::string separator = decimalSeparator();
-    try {
-        const double l = LeggiEtichetta(textOf(controls_.label(QStringLiteral("Label17"))), separator);
-        const double position = (X - g.left) * l / g.axisSpan;
-        const double maximum = LeggiEtichetta(textOf(controls_.label(maximumLabel)), separator);
-        const double value = (g.baseline - Y) * maximum / height;
-        const std::string positionText = unsignedZero(TestoFormato(position, FormatoCursore, separator));
-        const std::string valueText = unsignedZero(TestoFormato(value, FormatoCursore, separator));
-        showText(positionBox, toQString(positionText));
-        showText(valueBox, toQString(valueText));
-    } catch (const Fault&) {
-        // A label that cannot be read back (the empty maximum of the current
-        // after an enlarged plot stopped before its current curve) leaves this
-        // view without a reading: its boxes are emptied. A message on every
-        // mouse move, or a fault ending the program, would leave the user no
-        // way to go on.
-        showText(positionBox, QString());
-        showText(valueBox, QString());
-    }
+    const Step<ReadingTexts> reading =
+        planReading({g.left, g.axisSpan, g.baseline}, height, X, Y,
+                    textOf(controls_.label(form2::Label("Label17"))),
+                    textOf(controls_.label(maximumLabel)), decimalSeparator());
+    // A label that cannot be read back (the empty maximum of the current
+    // after an enlarged plot stopped before its current curve) leaves this
+    // view without a reading: its boxes are emptied. A message on every
+    // mouse move, or a fault ending the program, would leave the user no
+    // way to go on.
+    showText(positionBox, reading.ok() ? toQString(reading.get().position) : QString());
+    showText(valueBox, reading.ok() ? toQString(reading.get().value) : QString());
 }
 
 void Form2::closeEvent(QCloseEvent* event) {

@@ -14,6 +14,7 @@
 #include <QSize>
 #include <QWidget>
 
+#include "ui/Form2/Form2Layout.h"
 #include "ui/Layout.h"
 #include "ui/Plot.h"
 
@@ -85,7 +86,7 @@ private:
     // One view of the readout: x/lambda into positionBox and the value at the
     // cursor's height, full scale maximumLabel at height twips above the
     // baseline, into valueBox.
-    void readOut(double X, double Y, const QString& maximumLabel, double height,
+    void readOut(double X, double Y, form2::Label maximumLabel, double height,
                  QLabel* positionBox, QLabel* valueBox);
 
     Controls controls_;

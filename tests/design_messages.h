@@ -1,9 +1,9 @@
 #pragma once
-// The design's message table of the checked fields, written out here and not
-// taken from the program, so that the guard tests hold the program's checks
-// against it: one row per field, with the empty-field message (Frase) and the
-// wrong-characters message (Frase1). Each test lists the rows in the order its
-// command checks them.
+// The message table of the checked fields, written out here and not taken
+// from the program, so that the tests of the texts and the guard tests of the
+// windows hold the program's checks against one oracle: one row per field,
+// with the empty-field message (Frase) and the wrong-characters message
+// (Frase1). Each test lists the rows in the order its command checks them.
 
 namespace varenko::ui::design {
 
@@ -48,6 +48,17 @@ inline constexpr FieldMessages N{
     "Errore di inserimento dati per N (numero di punti di cui sarà costituito il grafico). Puoi "
     "scrivere soltanto numeri interi, anche in forma esponenziale ma con esponente positivo ad es: "
     "1000, 10000, 1e3, 1E+3, 1e4, 1E+4"};
+
+// The calculator's fields: not in the design's table, made in its pattern,
+// each naming its field as the window's caption does.
+inline constexpr FieldMessages lMetri{
+    "Text10", "Hai dimenticato di scrivere la lunghezza fisica della linea l in metri",
+    VARENKO_ERRORE_DATI("la lunghezza fisica della linea l in metri")};
+inline constexpr FieldMessages kv{
+    "Text11", "Hai dimenticato di scrivere il fattore di velocità della linea kv",
+    VARENKO_ERRORE_DATI("il fattore di velocità della linea kv")};
+inline constexpr FieldMessages f{"Text12", "Hai dimenticato di scrivere la frequenza f in MHz",
+                                 VARENKO_ERRORE_DATI("la frequenza f in MHz")};
 
 #undef VARENKO_ERRORE_DATI
 
