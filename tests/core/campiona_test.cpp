@@ -545,9 +545,9 @@ TEST(Parallelo, AnnullatoMentreSiDimensiona) {
         const double N = stessoN ? 10000 : 20000;
         EXPECT_THROW(CampionaLinea(resistiva, N, V, I,
                                    {.budget = budgetAmpio,
-                                    .thread = 4,
-                                    .stop = fermo.get_token(),
-                                    .dimensioned = [&] { dimensionati = true; }}),
+                                    .fili = 4,
+                                    .arresto = fermo.get_token(),
+                                    .dimensionati = [&] { dimensionati = true; }}),
                      CampionamentoAnnullato)
             << stessoN;
         EXPECT_FALSE(dimensionati);
