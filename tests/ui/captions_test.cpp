@@ -17,6 +17,7 @@
 #include "ui/Form2/Form2.h"
 #include "ui/Form2/Form2Layout.h"
 #include "ui/Layout.h"
+#include "ui/WindowIcon.h"
 
 namespace varenko::ui {
 namespace {
@@ -57,6 +58,22 @@ TEST(Captions, DesignFontIsTheLiberationSansStandIn) {
     Form1 form;
     EXPECT_EQ(QFontInfo(form.controls().widget(QStringLiteral("Label1"))->font()).family(),
               QStringLiteral("Liberation Sans"));
+}
+
+// The program carries both faces it lays out with, so whatever fonts the
+// system has (none of Liberation, as on Windows, or when CTest runs this test
+// again with them hidden from fontconfig) the bold captions are bold
+// Liberation Sans and the plain ones regular.
+TEST(Captions, BoldAndRegularFacesAreThoseTheProgramCarries) {
+    ASSERT_TRUE(loadFonts());
+    Form1 form;
+    const QFontInfo bold(form.controls().widget(QStringLiteral("Label1"))->font());
+    const QFontInfo regular(form.controls().widget(QStringLiteral("Label60"))->font());
+    EXPECT_EQ(bold.family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(regular.family(), QStringLiteral("Liberation Sans"));
+    EXPECT_TRUE(bold.bold());
+    EXPECT_FALSE(regular.bold());
+    EXPECT_EQ(bold.style(), QFont::StyleNormal);
 }
 
 void expectMainWindowFits(Form1& form) {
