@@ -10,6 +10,7 @@
 # Qt's DLLs and the plugins the program loads: the Windows platform, and the
 # JPEG reader of the circuit diagram. The offscreen platform serves headless
 # runs (the tests, and screenshots).
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
 set(qt_dlls Qt6::Core Qt6::Gui Qt6::Widgets)
 set(qt_plugins Qt6::QWindowsIntegrationPlugin Qt6::QOffscreenIntegrationPlugin Qt6::QJpegPlugin)
 install(TARGETS varenko RUNTIME DESTINATION .)
@@ -36,7 +37,8 @@ install(FILES ${VARENKO_RUNTIME_DLLS} DESTINATION .)
 
 # The licence texts of what the folder carries. Qt's come from its source
 # (scripts/windows.sh puts them in the Qt prefix); the runtime's from Debian.
-set(VARENKO_QT_LICENSES "${QT6_INSTALL_PREFIX}/licenses" CACHE PATH
+get_filename_component(qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)  # Qt6_DIR is PREFIX/lib/cmake/Qt6
+set(VARENKO_QT_LICENSES "${qt_prefix}/licenses" CACHE PATH
     "Folder of Qt's licence texts, shipped with its DLLs")
 if(NOT EXISTS "${VARENKO_QT_LICENSES}")
     message(FATAL_ERROR "No Qt licence texts in ${VARENKO_QT_LICENSES}: Qt's DLLs cannot be shipped without them")

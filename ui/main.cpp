@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
     // One look on every desktop, the one the layout was checked with.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setWindowIcon(varenko::ui::programIcon());
+    // The letters the layout was made with, whatever fonts the system has.
+    varenko::ui::loadFonts();
     // The program ends when the main window closes, even with the enlarged view open.
     QApplication::setQuitOnLastWindowClosed(false);
 
