@@ -1,11 +1,26 @@
 #include <QApplication>
 #include <QStyleFactory>
 
+#include <vector>
+
 #include "ui/Form1/Form1.h"
 #include "ui/WindowIcon.h"
 
 int main(int argc, char** argv) {
+#if defined(Q_OS_WIN)
+    // On Windows the letters are drawn by FreeType, as on Linux: under Wine the
+    // native engines drew the carried Liberation Sans Bold with the regular
+    // face's strokes. (QT_QPA_PLATFORM, where set, still chooses.)
+    std::vector<char*> arguments(argv, argv + argc);
+    char platformOption[] = "-platform", freetype[] = "windows:fontengine=freetype";
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        arguments.insert(arguments.begin() + 1, {platformOption, freetype});
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    QApplication app(count, arguments.data());
+#else
     QApplication app(argc, argv);
+#endif
     QApplication::setApplicationName(varenko::ui::programName());
     QApplication::setApplicationVersion(QStringLiteral(VARENKO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("varenko"));
