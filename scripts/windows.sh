@@ -23,7 +23,7 @@
 # Environment: VARENKO_WINDOWS_CACHE (default ~/.cache/varenko-windows), JOBS
 # (default: the cores there are, at most 8), VARENKO_DISPLAY (an X display
 # number for Xvfb; default: the first free one), VARENKO_TEST_TIMEOUT (seconds
-# per test, default 90; the slowest takes about 7 s under Wine on 8 cores).
+# per test, default 45; the slowest takes about 8 s under Wine on 2 cores).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
@@ -267,9 +267,10 @@ if [ "$what" = test ] || [ "$what" = all ]; then
         for f in "${known_failures[@]}"; do say "not run on this branch: ${f%%  *}: ${f#*  }"; done
     fi
     started=$SECONDS
-    # A Wine process now and then does not start or end when several start at
-    # once: a test that runs out of time is run again, up to three times in all.
-    timeout=${VARENKO_TEST_TIMEOUT:-90}
+    # A Wine process now and then does not end after its test has passed (seen
+    # with the tests that start threads, while std::barrier hangs on MinGW): a
+    # test that runs out of time is run again, up to three times in all.
+    timeout=${VARENKO_TEST_TIMEOUT:-45}
     say "tests under Wine on $DISPLAY, $jobs at a time, $timeout s each at most ..."
     if (cd "$build" && ctest -j "$jobs" --timeout "$timeout" --repeat after-timeout:3 \
             --output-on-failure "${exclude[@]}") >"$build/logs/tests.log" 2>&1; then
