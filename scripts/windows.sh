@@ -79,7 +79,7 @@ fi
 qt_package=qt6-base
 sources=$cache/apt
 make_private_sources() {
-    mkdir -p "$sources/lists/partial" "$sources/archives/partial" "$sources/etc"
+    mkdir -p "$sources/lists/partial" "$sources/archives/partial" "$sources/cache" "$sources/etc"
     : >"$sources/etc/sources.list"
     local f
     for f in /etc/apt/sources.list.d/*.sources; do
@@ -100,7 +100,7 @@ private_apt() {
     apt-get -o Dir::Etc::SourceList="$sources/etc/sources.list" \
         -o Dir::Etc::SourceParts="$sources/etc/parts" \
         -o Dir::State::Lists="$sources/lists" \
-        -o Dir::Cache::Archives="$sources/archives" \
+        -o Dir::Cache="$sources/cache" -o Dir::Cache::Archives="$sources/archives" \
         -o Debug::NoLocking=1 "$@"
 }
 
