@@ -248,6 +248,7 @@ stop_all() {
 }
 trap stop_all EXIT
 start_x
+wineserver -w    # the server wineboot left, gone
 wineserver -p5   # one server for all the runs, gone 5 s after the last
 
 # Tests that fail on this branch for reasons that other changes remove; each
