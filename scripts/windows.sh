@@ -268,9 +268,9 @@ if [ "$what" = test ] || [ "$what" = all ]; then
         for f in "${known_failures[@]}"; do say "not run on this branch: ${f%%  *}: ${f#*  }"; done
     fi
     started=$SECONDS
-    # A Wine process now and then does not end after its test has passed (seen
-    # with the tests that start threads, while std::barrier hangs on MinGW): a
-    # test that runs out of time is run again, up to three times in all.
+    # A Wine process now and then does not end after its test has passed (a few
+    # in a run, all in programs of windows; the cause is not found yet): a test
+    # that runs out of time is run again, up to three times in all.
     timeout=${VARENKO_TEST_TIMEOUT:-45}
     say "tests under Wine on $DISPLAY, $jobs at a time, $timeout s each at most ..."
     if (cd "$build" && ctest -j "$jobs" --timeout "$timeout" --repeat after-timeout:3 \
