@@ -16,7 +16,6 @@ shift
 program_packages=(
     build-essential cmake ninja-build   # compiler and build
     qt6-base-dev qt6-qpa-plugins        # Qt 6 Widgets and its platform plugins
-    qt6-svg-dev                         # Qt SVG: the circuit diagram drawn at any zoom
     libxkbcommon-dev                    # keyboard maps, looked for by Qt's CMake files
     fontconfig fonts-liberation2        # Liberation Sans stands in for MS Sans Serif
 )

@@ -135,7 +135,7 @@ struct Margins {
 // processor has it (chosen at load time), else with SSE2. Each element goes
 // through the same exactly rounded operations either way (IEEE division,
 // comparisons, truncation), so the pixels are the same on every processor.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(_WIN32)  // clones need ifunc
 __attribute__((optimize("O3"), target_clones("avx2", "default")))
 #endif
 void prepare(const Raster& r, Chunk& c, std::size_t from, const float* xy, std::size_t n) {

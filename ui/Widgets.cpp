@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,12 +17,12 @@
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-#include <QSvgRenderer>
 
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
 
+#include "ui/Diagram.h"
 #include "ui/PictureArea.h"
 #include "ui/Twips.h"
 #include "ui/WindowIcon.h"
@@ -210,7 +211,9 @@ public:
             QImage drawn(device, QImage::Format_RGB32);
             drawn.fill(Qt::white);
             QPainter p(&drawn);
-            QSvgRenderer(base + QStringLiteral(".svg")).render(&p);
+            QFile svg(base + QStringLiteral(".svg"));
+            svg.open(QIODevice::ReadOnly);
+            drawDiagram(p, svg.readAll(), QRectF(QPointF(0, 0), QSizeF(device)));
             p.end();
             // Grey, as the JPEG is.
             picture = QPixmap::fromImage(drawn.convertToFormat(QImage::Format_Grayscale8));
@@ -354,6 +357,7 @@ void layOut(const Row& row, QWidget* w, double zoom, QPoint origin) {
 }
 
 QFont designFont(double pt, bool bold) {
+    loadFonts();  // the family below is always there, carried by the program
     QFont font(QStringLiteral("Liberation Sans"));
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                       QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 
 // The resources live in a static library, so they must be registered by hand.
 static void registerAssets() { Q_INIT_RESOURCE(assets); }
@@ -20,6 +21,17 @@ QIcon programIcon() {
     for (const QFileInfo& file : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
         icon.addFile(file.filePath());
     return icon;
+}
+
+bool loadFonts() {
+    static const bool loaded = [] {
+        loadResources();
+        bool all = true;
+        for (const QFileInfo& file : QDir(QStringLiteral(":/fonts")).entryInfoList(QDir::Files))
+            all = QFontDatabase::addApplicationFont(file.filePath()) >= 0 && all;
+        return all;
+    }();
+    return loaded;
 }
 
 }  // namespace varenko::ui

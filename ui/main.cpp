@@ -2,6 +2,8 @@
 #include <QStyleFactory>
 #include <QThreadPool>
 
+#include <vector>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -42,7 +44,20 @@ void keepToolkitThreadsSmall(unsigned cores) {
 int main(int argc, char** argv) {
     const unsigned cores = varenko::nucleiUtilizzabili();
     keepArenasSmall(cores);  // before any thread is started
+#if defined(Q_OS_WIN)
+    // On Windows the letters are drawn by FreeType, as on Linux: under Wine the
+    // native engines drew the carried Liberation Sans Bold with the regular
+    // face's strokes. (QT_QPA_PLATFORM, where set, still chooses.)
+    std::vector<char*> arguments(argv, argv + argc);
+    char platformOption[] = "-platform", freetype[] = "windows:fontengine=freetype";
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        arguments.insert(arguments.begin() + 1, {platformOption, freetype});
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    QApplication app(count, arguments.data());
+#else
     QApplication app(argc, argv);
+#endif
     keepToolkitThreadsSmall(cores);
     QApplication::setApplicationName(varenko::ui::programName());
     QApplication::setApplicationVersion(QStringLiteral(VARENKO_VERSION));
@@ -50,6 +65,8 @@ int main(int argc, char** argv) {
     // One look on every desktop, the one the layout was checked with.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setWindowIcon(varenko::ui::programIcon());
+    // The letters the layout was made with, whatever fonts the system has.
+    varenko::ui::loadFonts();
     // The program ends when the main window closes, even with the enlarged view open.
     QApplication::setQuitOnLastWindowClosed(false);
 

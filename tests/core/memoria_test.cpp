@@ -12,8 +12,12 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include "core/Linea.h"
 #include "core/Memoria.h"
@@ -27,6 +31,20 @@ constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
 // The address-space limit of this process lowered to what it uses now plus
 // margine, for as long as the object lives: a real limit the system budget
 // reads and the allocator meets, the same on every machine.
+#if defined(_WIN32)
+// Windows has no limit of a process's address space that the process can
+// lower on itself (no setrlimit; a job object's limit is the system's whole
+// commit, not this process's address space): the tests of a real limit are
+// skipped there with this reason.
+constexpr const char* senzaLimiteSuWindows =
+    "Windows has no per-process address-space limit (no setrlimit) to lower for the test";
+
+class SpazioDiIndirizziLimitato {
+public:
+    explicit SpazioDiIndirizziLimitato(std::uint64_t) {}
+    bool attivo() const { return false; }
+};
+#else
 class SpazioDiIndirizziLimitato {
 public:
     explicit SpazioDiIndirizziLimitato(std::uint64_t margine) {
@@ -54,6 +72,7 @@ private:
     bool attivo_ = false;
     bool cambiato_ = false;
 };
+#endif
 
 // Arrays beyond what the budget grants are refused before any of them is
 // asked for: the previous arrays are still there afterwards, and the arrays
@@ -76,6 +95,9 @@ void rifiutatiPrima(const BudgetMemoria& budget, double N) {
 // limited to 1 GiB more than this process holds, which the system budget
 // reads, so N = 1e8 (1.6 GB) cannot be given on any machine.
 TEST(CampionaLinea, ArrayCheLaMacchinaNonPuoDareRifiutatiPrima) {
+#if defined(_WIN32)
+    GTEST_SKIP() << senzaLimiteSuWindows;
+#endif
     const SpazioDiIndirizziLimitato limite(1024 * MiB);
     ASSERT_TRUE(limite.attivo()) << "the address-space limit could not be lowered";
     EXPECT_LE(budgetDiSistema().libera(), 1024 * MiB);
@@ -237,6 +259,9 @@ TEST(CampionaLinea, BudgetPortabileRifiutaCioCheNonSiPuoAllocare) {
     if (allocatoreDiUnSanitizer)
         GTEST_SKIP() << "the sanitizer's allocator ends the process on a failed allocation instead of "
                         "throwing std::bad_alloc";
+#if defined(_WIN32)
+    GTEST_SKIP() << senzaLimiteSuWindows;
+#endif
     const SpazioDiIndirizziLimitato limite(256 * MiB);
     ASSERT_TRUE(limite.attivo()) << "the address-space limit could not be lowered";
     std::vector<double> V = {1, 2, 3}, I = {1, 2, 3};
@@ -252,8 +277,15 @@ TEST(CampionaLinea, BudgetPortabileRifiutaCioCheNonSiPuoAllocare) {
 }
 
 TEST(CampionaLinea, MemoriaAllocabileEntroLaMemoriaFisica) {
+#if defined(_WIN32)
+    MEMORYSTATUSEX stato{};
+    stato.dwLength = sizeof stato;
+    ASSERT_TRUE(GlobalMemoryStatusEx(&stato));
+    const double fisica = static_cast<double>(stato.ullTotalPhys);
+#else
     const double fisica = static_cast<double>(sysconf(_SC_PHYS_PAGES)) *
                           static_cast<double>(sysconf(_SC_PAGESIZE));
+#endif
     const double libera = static_cast<double>(budgetDiSistema().libera());
     EXPECT_GT(libera, 0);
     EXPECT_LT(libera, fisica);

@@ -250,7 +250,9 @@ TEST(AndataRitorno, ITestiNonDipendonoDalModoDiArrotondamento) {
 // does as well.
 TEST(AndataRitorno, ITestiNonDipendonoDalLocaleDelC) {
     const char* trovato = nullptr;
-    for (const char* nome : {"it_IT.UTF-8", "it_IT.utf8", "de_DE.UTF-8", "fr_FR.UTF-8"})
+    // The names of glibc, then those of the Windows C libraries.
+    for (const char* nome :
+         {"it_IT.UTF-8", "it_IT.utf8", "de_DE.UTF-8", "fr_FR.UTF-8", "Italian_Italy.1252", "it-IT"})
         if ((trovato = std::setlocale(LC_ALL, nome)) != nullptr) break;
     if (trovato == nullptr) {
         const char* locpath = std::getenv("LOCPATH");

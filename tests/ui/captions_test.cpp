@@ -4,8 +4,10 @@
 // on small and large screens, where fonts and boxes grow by the zoom each.
 #include <QAbstractButton>
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include "ui/Layout.h"
 #include "ui/Twips.h"
 #include "ui/Widgets.h"
+#include "ui/WindowIcon.h"
 
 namespace varenko::ui {
 namespace {
@@ -59,6 +62,42 @@ TEST(Captions, DesignFontIsTheLiberationSansStandIn) {
     Form1 form;
     EXPECT_EQ(QFontInfo(form.controls().widget(QStringLiteral("Label1"))->font()).family(),
               QStringLiteral("Liberation Sans"));
+}
+
+// The program carries both faces it lays out with, so whatever fonts the
+// system has (none of Liberation, as on Windows, or when CTest runs this test
+// again with them hidden from fontconfig) the bold captions are bold
+// Liberation Sans and the plain ones regular.
+TEST(Captions, BoldAndRegularFacesAreThoseTheProgramCarries) {
+    ASSERT_TRUE(loadFonts());
+    Form1 form;
+    const QFontInfo bold(form.controls().widget(QStringLiteral("Label1"))->font());
+    const QFontInfo regular(form.controls().widget(QStringLiteral("Label60"))->font());
+    EXPECT_EQ(bold.family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(regular.family(), QStringLiteral("Liberation Sans"));
+    EXPECT_TRUE(bold.bold());
+    EXPECT_FALSE(regular.bold());
+    EXPECT_EQ(bold.style(), QFont::StyleNormal);
+}
+
+// Bold is drawn with the bold face's strokes, not only its wider spacing (as
+// Wine's native font engines drew it): Liberation Sans Bold puts about 1.4
+// times the ink of the regular face on the page at the designed 8.25 pt.
+TEST(Captions, BoldCaptionsAreDrawnWithTheBoldStrokes) {
+    ASSERT_TRUE(loadFonts());
+    auto ink = [](bool bold) {
+        QImage image(300, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setFont(designFont(8.25, bold));
+        p.drawText(5, 25, QStringLiteral("Re[Zl] Visualizza grafico ingrandito"));
+        p.end();
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) sum += 255 - qGray(image.pixel(x, y));
+        return sum;
+    };
+    EXPECT_GT(ink(true), 1.25 * ink(false));
 }
 
 void expectMainWindowFits(Form1& form) {

@@ -6,8 +6,10 @@
 // segment, where the machine's own budget has to find the limit by itself.
 #include <QLabel>
 
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -103,6 +105,7 @@ TEST_F(MemoryTest, BudgetHandedIn) {
 }
 
 // --- A real limit of this process ---------------------------------------------
+#if !defined(_WIN32)
 
 // Bytes of the process that a limit of resource counts now, from
 // /proc/self/statm (pages: total, resident, shared, text, lib, data).
@@ -172,8 +175,13 @@ struct Limit {
     const char* name;
 };
 const Limit limits[] = {{RLIMIT_AS, "address space"}, {RLIMIT_DATA, "data segment"}};
+#endif
 
 TEST_F(MemoryTest, RealLimitOfThisProcess) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows has no per-process address-space or data-segment limit (no setrlimit) "
+                    "to lower for the test";
+#else
     if (addressSanitizer)
         GTEST_SKIP() << "AddressSanitizer maps terabytes of shadow memory: no address-space or "
                         "data limit can be lowered under it";
@@ -189,6 +197,7 @@ TEST_F(MemoryTest, RealLimitOfThisProcess) {
             }
         }
     }
+#endif
 }
 
 }  // namespace

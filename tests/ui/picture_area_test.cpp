@@ -9,6 +9,7 @@
 #include "core/Fault.h"
 #include "ui/Plot.h"
 #include "ui/Rasteriser.h"
+#include "tests/ui/offscreen_screens.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,7 +53,7 @@ struct ScreensFile {
 const bool twoScreens = [] {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!platform.isEmpty() && platform != "offscreen") return false;
-    const QString path = QDir::temp().filePath(
+    const QString path = platformFilePath(
         QStringLiteral("picture_area_test_screens_%1.json").arg(QCoreApplication::applicationPid()));
     screensFile.path = path;
     QFile file(path);
