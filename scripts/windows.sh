@@ -253,11 +253,7 @@ wineserver -p5   # one server for all the runs, gone 5 s after the last
 
 # Tests that fail on this branch for reasons that other changes remove; each
 # line names its reason. Empty once those changes are in.
-known_failures=(
-    "^Linea/Punto.RisultatiOGuasto/CortocircuitoAUnQuarto  MinGW's sin and cos give other bits than glibc's: |V| = 100.000125 (the core's own sin and cos, issue 18 item 1)"
-    "^CampionaLinea.MemoriaAllocabileEntroLaMemoriaFisica  no memory budget on Windows yet (GlobalMemoryStatusEx, issue 18 item 3)"
-    "^LongPlotTest.ALongPlotDrawsItsSegmentsAsIfOneByOne  GCC 12's std::barrier deadlocks on MinGW (the project's own barrier, issue 18 item 2)"
-)
+known_failures=()
 
 # 4. Every test under Wine. CTest runs each through scripts/wine-run.sh (the
 # memory cap) with the offscreen platform, and ends it after the time limit.

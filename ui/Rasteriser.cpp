@@ -14,6 +14,15 @@
 #include "core/Squadra.h"
 #include "ui/Twips.h"
 
+// The loops over whole chunks of points, compiled for AVX2 as well as the
+// baseline and chosen at load time. The clones need ifunc, which GCC has on
+// Linux only (not on Windows, nor in Clang's dialect of the attribute).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(_WIN32)
+#define VARENKO_VECTOR_CLONES __attribute__((optimize("O3"), target_clones("avx2", "default")))
+#else
+#define VARENKO_VECTOR_CLONES
+#endif
+
 // In the loop over the points of a curve: the step for each point, and the
 // rare one kept out of it.
 #if defined(__GNUC__)
@@ -135,9 +144,7 @@ struct Margins {
 // processor has it (chosen at load time), else with SSE2. Each element goes
 // through the same exactly rounded operations either way (IEEE division,
 // comparisons, truncation), so the pixels are the same on every processor.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(_WIN32)  // clones need ifunc
-__attribute__((optimize("O3"), target_clones("avx2", "default")))
-#endif
+VARENKO_VECTOR_CLONES
 void prepare(const Raster& r, Chunk& c, std::size_t from, const float* xy, std::size_t n) {
     const double scale = r.scale;
     double* __restrict xs = c.x + from;
@@ -612,7 +619,7 @@ struct Locating {
 };
 
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-__attribute__((optimize("O3"), target_clones("avx2", "default")))
+VARENKO_VECTOR_CLONES
 #endif
 void locate(const Locating& l, const float* xy, std::size_t n, Located& out) {
     const float* __restrict in = xy;
@@ -647,7 +654,7 @@ struct Summary {
 };
 
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-__attribute__((optimize("O3"), target_clones("avx2", "default")))
+VARENKO_VECTOR_CLONES
 #endif
 void summarise(const float* xy, const Located& at, std::size_t n, Summary& out) {
     const float* __restrict in = xy;

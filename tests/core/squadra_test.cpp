@@ -195,6 +195,9 @@ TEST(Nuclei, QuotaDelCgroup) {
 // then to two, the program may use one core, then two, whatever the machine
 // has (taskset pins the same way).
 TEST(Nuclei, SeguonoLaMascheraDiAffinita) {
+#if !defined(__linux__)
+    GTEST_SKIP() << "sched_setaffinity is Linux's: Windows' process affinity is read by the same count, untested here";
+#else
     cpu_set_t tutti;
     ASSERT_EQ(sched_getaffinity(0, sizeof(tutti), &tutti), 0);
     std::vector<int> processori;
@@ -214,6 +217,7 @@ TEST(Nuclei, SeguonoLaMascheraDiAffinita) {
         }).join();
         EXPECT_EQ(contati, quanti);
     }
+#endif
 }
 
 }  // namespace

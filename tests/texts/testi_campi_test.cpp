@@ -449,7 +449,7 @@ TEST(TestoIngresso, EIlTestoMostratoColPuntoLettoComeIlNumeroMostrato) {
                 const double letto = LeggiEtichetta(mostrato, sep);
                 const auto dove = mostrato.find(sep);
                 ASSERT_NE(dove, std::string::npos) << mostrato;
-                mostrato.replace(dove, sep.size(), ".");
+                mostrato = mostrato.substr(0, dove) + "." + mostrato.substr(dove + sep.size());
                 EXPECT_EQ(ingresso, mostrato) << v << " " << p;
                 if (std::fabs(letto) < DBL_MAX) {  // LeggiNumero has no image rule above DBL_MAX
                     EXPECT_EQ(LeggiNumero(ingresso), letto) << ingresso;
