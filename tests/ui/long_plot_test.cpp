@@ -517,6 +517,10 @@ class CloseDuringLongPlot : public LongPlotTest, public ::testing::WithParamInte
 
 TEST_P(CloseDuringLongPlot, StopsThePlotAndCloses) {
     const CloseCase& c = GetParam();
+#if !defined(Q_OS_UNIX)
+    if (c.request == Request::Terminate)
+        GTEST_SKIP() << "Windows sends no SIGTERM: a session's end comes as the close requests of the other cases";
+#endif
     closeOnTerminate(form.get());
     click("Option1");
     click("Command6");  // a matched line in both windows
