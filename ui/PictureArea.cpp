@@ -176,12 +176,26 @@ void PictureArea::setZoom(double zoom) {
     update();
 }
 
-std::size_t PictureArea::drawKept(QImage& image, Record& record, double zoom, double ratio,
+float* PictureArea::takeSpare(Spares& spares, std::size_t points) {
+    for (auto s = spares.begin(); s != spares.end(); ++s)
+        if (s->room == points) {
+            float* const xy = s->xy.release();
+            spares.erase(s);
+            return xy;
+        }
+    spares.clear();
+    return nullptr;
+}
+
+std::size_t PictureArea::drawKept(QImage& image, Record& record, Spares& spares, double zoom, double ratio,
                                   std::size_t points, const PointSource& source, std::uint32_t colour) {
     const Rasteriser r = rasteriserOf(image, zoom, ratio);
     if (points < 2) return r.drawPolyline(points, source, colour);  // nothing to draw or keep
     float* kept = nullptr;
-    if (!record.dropped && points <= recordCapPoints - record.points) kept = new (std::nothrow) float[2 * points];
+    if (!record.dropped && points <= recordCapPoints - record.points) {
+        kept = takeSpare(spares, points);
+        if (!kept) kept = new (std::nothrow) float[2 * points];
+    }
     if (!kept) {
         record = Record{.polylines = {}, .points = 0, .dropped = true};
         return r.drawPolyline(points, source, colour);
@@ -255,14 +269,14 @@ void PictureArea::keepSegment(const float (&ends)[4], std::uint32_t colour) {
 void PictureArea::drawPolyline(std::span<const float> xy, QColor colour) {
     follow();
     if (image_.isNull() || xy.size() < 4) return;
-    drawKept(image_, record_, zoom_, ratio_, xy.size() / 2, pointsOf(xy), opaque(colour));
+    drawKept(image_, record_, spares_, zoom_, ratio_, xy.size() / 2, pointsOf(xy), opaque(colour));
     updatePicture();
 }
 
 std::size_t PictureArea::drawPolyline(std::size_t points, const PointSource& source, QColor colour) {
     follow();
     if (image_.isNull()) return points;
-    const std::size_t drawn = drawKept(image_, record_, zoom_, ratio_, points, source, opaque(colour));
+    const std::size_t drawn = drawKept(image_, record_, spares_, zoom_, ratio_, points, source, opaque(colour));
     updatePicture();
     return drawn;
 }
@@ -272,6 +286,13 @@ void PictureArea::updatePicture() { update(borderPx, borderPx, width() - 2 * bor
 void PictureArea::clear() {
     follow();
     image_ = base_;  // shared until the next drawing detaches it
+    std::size_t room = 0;
+    for (const Spare& s : spares_) room += s.room;
+    for (const auto& line : record_.polylines)
+        if (line.use_count() == 1 && line->room >= spareLeastPoints && room + line->room <= recordCapPoints) {
+            room += line->room;
+            spares_.push_back(Spare{std::move(line->xy), line->room});
+        }
     record_ = {};
     update();
 }
@@ -283,6 +304,8 @@ PictureArea::Draft PictureArea::draft(bool empty) const {
     // Its own pixels now, on this thread: the draft may be drawn on another.
     d.image_.detach();
     if (!empty) d.record_ = record_;
+    d.spares_ = std::move(spares_);
+    spares_.clear();
     d.zoom_ = drawnZoom_;
     d.ratio_ = ratio_;
     return d;
@@ -294,18 +317,27 @@ bool PictureArea::put(Draft&& draft) {
         return false;
     image_ = std::move(draft.image_);
     record_ = std::move(draft.record_);
+    // What the draft did not take goes back beside what clear() kept, within
+    // the same bound.
+    std::size_t room = 0;
+    for (const Spare& s : spares_) room += s.room;
+    for (Spare& s : draft.spares_)
+        if (room + s.room <= recordCapPoints) {
+            room += s.room;
+            spares_.push_back(std::move(s));
+        }
     update();
     return true;
 }
 
 void PictureArea::Draft::drawPolyline(std::span<const float> xy, QColor colour) {
     if (image_.isNull() || xy.size() < 4) return;
-    drawKept(image_, record_, zoom_, ratio_, xy.size() / 2, pointsOf(xy), opaque(colour));
+    drawKept(image_, record_, spares_, zoom_, ratio_, xy.size() / 2, pointsOf(xy), opaque(colour));
 }
 
 std::size_t PictureArea::Draft::drawPolyline(std::size_t points, const PointSource& source, QColor colour) {
     if (image_.isNull()) return points;
-    return drawKept(image_, record_, zoom_, ratio_, points, source, opaque(colour));
+    return drawKept(image_, record_, spares_, zoom_, ratio_, points, source, opaque(colour));
 }
 
 QImage PictureArea::picture() const {

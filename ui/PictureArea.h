@@ -61,7 +61,9 @@ public:
     // The most points a picture keeps to draw afresh: 16 MiB, the two curves
     // of a plot up to N of about 1 000 000. Three such records can exist at
     // once (the main picture's, a long plot's draft, the enlarged view's), so
-    // together they stay under 50 MB beside the sample arrays.
+    // together they stay under 50 MB beside the sample arrays. The storage
+    // of the curves a clear() removes, as much again at most, is kept for
+    // the next plot's (see Spare).
     static constexpr std::size_t recordCapPoints = std::size_t{1} << 21;
 
     explicit PictureArea(QWidget* parent = nullptr);
@@ -93,6 +95,22 @@ private:
         std::size_t points = 0;  // room taken by them, in points
         bool dropped = false;    // beyond recordCapPoints since clear()
     };
+    // The storage of a long polyline that clear() removed, kept for the next
+    // one of the same length (the same N plotted again): its pages are
+    // neither given back to the system on the window's thread nor faulted in
+    // afresh by the drawing threads, a few ms of a plot of 10^6 that no
+    // second core shortens.
+    struct Spare {
+        std::unique_ptr<float[]> xy;
+        std::size_t room;  // points
+    };
+    using Spares = std::vector<Spare>;
+    // Polylines shorter than this are not kept when cleared [points].
+    static constexpr std::size_t spareLeastPoints = std::size_t{1} << 16;
+    // Storage for a polyline of exactly `points`: a spare of that room, or
+    // null, having let the spares go, so that the new storage and the old
+    // are not held together.
+    static float* takeSpare(Spares& spares, std::size_t points);
 
 public:
     // A copy of the picture to draw on while the picture goes on showing
@@ -109,6 +127,7 @@ public:
         friend class PictureArea;
         QImage image_;
         Record record_;
+        Spares spares_;  // the picture's, taken for this draft's curves
         double zoom_ = 1.0;
         double ratio_ = 0.0;
     };
@@ -157,7 +176,7 @@ private:
     QImage renderBase(QSize deviceSize, double ratio) const;
     // Draws a polyline into image and keeps its points in record, unless
     // they would take it beyond recordCapPoints: then record keeps none.
-    static std::size_t drawKept(QImage& image, Record& record, double zoom, double ratio,
+    static std::size_t drawKept(QImage& image, Record& record, Spares& spares, double zoom, double ratio,
                                 std::size_t points, const PointSource& source, std::uint32_t colour);
     // Keeps a segment drawn on the picture.
     void keepSegment(const float (&ends)[4], std::uint32_t colour);
@@ -167,6 +186,9 @@ private:
     mutable QImage base_;   // white and the decoration lines
     mutable QImage image_;  // base_ with the curves drawn on it
     Record record_;         // the curves of image_
+    // Storage of cleared curves, for the next ones; handed to a draft, hence
+    // mutable: it is not part of what the picture shows.
+    mutable Spares spares_;
     mutable double ratio_ = 0.0;
     mutable double drawnZoom_ = 1.0;  // the zoom the images are drawn at
     double zoom_ = 1.0;

@@ -787,6 +787,48 @@ TEST(PictureArea, APutDraftIsDrawnAfreshWithWhatItWasMadeOf) {
     EXPECT_TRUE(samePicture(area->picture(), fresh->picture()));
 }
 
+// Long curves plotted again at the same N, as a plot does (aside into a
+// draft, the picture cleared, the draft put on) and straight onto the
+// picture: the storage a clear kept for them holds the new points, never
+// the old, when they are drawn afresh at a new zoom.
+TEST(PictureArea, LongCurvesPlottedAgainAreDrawnAfreshAsTheNewOnes) {
+    constexpr QRgb blue = 0xFF0000FFu;
+    const std::size_t N = 100000;  // beyond the length whose storage a clear keeps
+    const auto curve = [&](auto& target, QRgb colour, unsigned seed) {
+        const std::vector<double> moduli = randomModuli(N + 2, seed);
+        drawCurve([&](std::size_t points, const PointSource& source) {
+            return target.drawPolyline(points, source, QColor(colour));
+        }, designPlot, double(N), moduli, 3500);
+    };
+    auto area = atZoom(1.0);
+    curve(*area, red, 21);
+    curve(*area, blue, 22);
+    double zoom = 1.0;
+    for (const unsigned seed : {23u, 25u, 27u}) {
+        PictureArea::Draft aside = area->draft(true);
+        curve(aside, red, seed);
+        curve(aside, blue, seed + 1);
+        area->clear();
+        ASSERT_TRUE(area->put(std::move(aside)));
+        zoom += 0.3;
+        zoomTo(*area, zoom);
+        auto fresh = atZoom(zoom);
+        curve(*fresh, red, seed);
+        curve(*fresh, blue, seed + 1);
+        EXPECT_TRUE(samePicture(area->picture(), fresh->picture())) << "aside, seed " << seed;
+
+        area->clear();
+        curve(*area, blue, seed + 10);
+        curve(*area, red, seed + 11);
+        zoom += 0.2;
+        zoomTo(*area, zoom);
+        auto direct = atZoom(zoom);
+        curve(*direct, blue, seed + 10);
+        curve(*direct, red, seed + 11);
+        EXPECT_TRUE(samePicture(area->picture(), direct->picture())) << "on the picture, seed " << seed;
+    }
+}
+
 // Segments drawn one by one, as a curve's are, and one of another colour
 // across them: kept as they go on from each other, they come back exact.
 TEST(PictureArea, SegmentsOneByOneAreDrawnAfreshInTheirOrder) {
