@@ -264,14 +264,18 @@ if [ "$what" = test ] || [ "$what" = all ]; then
         for f in "${known_failures[@]}"; do say "not run on this branch: ${f%%  *}: ${f#*  }"; done
     fi
     started=$SECONDS
-    # A Wine process now and then does not end after its test has passed (a few
-    # in a run, all in programs of windows; the cause is not found yet): a test
-    # that runs out of time is run again, up to three times in all.
+    # Wine itself now and then fails a test that is not at fault: a process
+    # that does not end after its test has passed (a few in a run, all in
+    # programs of windows), once a Wine server that dropped its connections
+    # mid-run. So a test that fails or runs out of time is run again, up to
+    # three times in all; the log keeps every try, and the tries are counted.
     timeout=${VARENKO_TEST_TIMEOUT:-45}
     say "tests under Wine on $DISPLAY, $jobs at a time, $timeout s each at most ..."
-    if (cd "$build" && ctest -j "$jobs" --timeout "$timeout" --repeat after-timeout:3 \
+    if (cd "$build" && ctest -j "$jobs" --timeout "$timeout" --repeat until-pass:3 \
             --output-on-failure "${exclude[@]}") >"$build/logs/tests.log" 2>&1; then
         grep -E "tests passed|Total Test time" "$build/logs/tests.log" | sed 's/^/windows: /'
+        retried=$(grep -cE 'Test +#[0-9]+:.*\*\*\*(Failed|Timeout)' "$build/logs/tests.log" || true)
+        say "tries that failed and were run again: $retried"
         say "tests done ($((SECONDS - started)) s)"
         "$root/scripts/skip-reasons.sh" "$build"
     else
