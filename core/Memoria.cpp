@@ -5,6 +5,8 @@
 
 #include "core/Memoria.h"
 
+#include "core/Cgroup.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -99,51 +101,23 @@ std::uint64_t memoriaDisponibile() {
 // Headroom of the memory cgroup of this process and of all its ancestors
 // [bytes]: limit - usage, counting inactive page cache as reclaimable.
 // cgroup v2 (memory.max/memory.current) and v1 (memory.limit_in_bytes/
-// memory.usage_in_bytes). A path that is not visible (a cgroup namespace)
-// is walked up to the mount point, which then is the process's own cgroup.
+// memory.usage_in_bytes).
 std::uint64_t margineCgroup() {
-    std::ifstream f("/proc/self/cgroup");
-    std::string riga;
     std::uint64_t migliore = illimitata;
-    auto esamina = [&](const std::string& radice, std::string percorso, const char* limite,
-                       const char* uso, const char* inattiva) {
-        for (;;) {
-            const std::string dir = radice + percorso;
-            std::uint64_t lim, usata;
-            // No limit at this level ("max", or v1's page-rounded 2^63): no
-            // need for the usage, whose memory.stat is slow to produce.
-            if (leggiNumero(dir + "/" + limite, lim) && lim < (std::uint64_t{1} << 62) &&
-                leggiNumero(dir + "/" + uso, usata)) {
-                const std::uint64_t recuperabile = voceStat(dir + "/memory.stat", inattiva);
-                const std::uint64_t occupata = usata > recuperabile ? usata - recuperabile : 0;
-                const std::uint64_t libera = lim > occupata ? lim - occupata : 0;
-                if (libera < migliore) migliore = libera;
-            }
-            if (percorso.empty() || percorso == "/") break;
-            const auto barra = percorso.find_last_of('/');
-            percorso = barra == std::string::npos ? std::string() : percorso.substr(0, barra);
+    perOgniCgroup("memory", {"memory"}, [&](const std::string& dir, bool v2) {
+        const char* limite = v2 ? "/memory.max" : "/memory.limit_in_bytes";
+        const char* uso = v2 ? "/memory.current" : "/memory.usage_in_bytes";
+        std::uint64_t lim, usata;
+        // No limit at this level ("max", or v1's page-rounded 2^63): no
+        // need for the usage, whose memory.stat is slow to produce.
+        if (leggiNumero(dir + limite, lim) && lim < (std::uint64_t{1} << 62) && leggiNumero(dir + uso, usata)) {
+            const std::uint64_t recuperabile =
+                voceStat(dir + "/memory.stat", v2 ? "inactive_file" : "total_inactive_file");
+            const std::uint64_t occupata = usata > recuperabile ? usata - recuperabile : 0;
+            const std::uint64_t libera = lim > occupata ? lim - occupata : 0;
+            if (libera < migliore) migliore = libera;
         }
-    };
-    while (std::getline(f, riga)) {
-        // "hierarchy-id:controllers:path"
-        const auto a = riga.find(':');
-        const auto b = a == std::string::npos ? a : riga.find(':', a + 1);
-        if (b == std::string::npos) continue;
-        const std::string controllori = riga.substr(a + 1, b - a - 1);
-        const std::string percorso = riga.substr(b + 1);
-        if (riga.compare(0, a, "0") == 0 && controllori.empty()) {
-            esamina("/sys/fs/cgroup", percorso, "memory.max", "memory.current", "inactive_file");
-            esamina("/sys/fs/cgroup/unified", percorso, "memory.max", "memory.current",
-                    "inactive_file");
-        } else {
-            std::stringstream elenco(controllori);
-            std::string c;
-            while (std::getline(elenco, c, ','))
-                if (c == "memory")
-                    esamina("/sys/fs/cgroup/memory", percorso, "memory.limit_in_bytes",
-                            "memory.usage_in_bytes", "total_inactive_file");
-        }
-    }
+    });
     return migliore;
 }
 

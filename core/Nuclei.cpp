@@ -5,6 +5,8 @@
 
 #include "core/Nuclei.h"
 
+#include "core/Cgroup.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -61,12 +63,11 @@ std::string primaRiga(const std::string& percorso) {
     return riga;
 }
 
-// The least quota of the cgroup at percorso and of its ancestors; the path
-// of a cgroup namespace is walked up to the mount point.
-std::optional<unsigned> quotaPiuStretta(const std::string& radice, std::string percorso, bool v2) {
+// The least CPU quota of this process's cgroups and their ancestors, v2's
+// cpu.max or v1's cfs quota and period, in cores rounded up.
+std::optional<unsigned> nucleiDelCgroup() {
     std::optional<unsigned> stretta;
-    for (;;) {
-        const std::string dir = radice + percorso;
+    perOgniCgroup("cpu", {"cpu", "cpu,cpuacct"}, [&](const std::string& dir, bool v2) {
         std::optional<unsigned> q;
         if (v2) {
             q = nucleiDaQuota(primaRiga(dir + "/cpu.max"));
@@ -76,40 +77,7 @@ std::optional<unsigned> quotaPiuStretta(const std::string& radice, std::string p
             if (!quota.empty() && quota[0] != '-' && !periodo.empty()) q = nucleiDaQuota(quota + " " + periodo);
         }
         if (q && (!stretta || *q < *stretta)) stretta = q;
-        if (percorso.empty() || percorso == "/") break;
-        const auto barra = percorso.find_last_of('/');
-        percorso = barra == std::string::npos ? std::string() : percorso.substr(0, barra);
-    }
-    return stretta;
-}
-
-std::optional<unsigned> nucleiDelCgroup() {
-    std::ifstream f("/proc/self/cgroup");
-    std::optional<unsigned> stretta;
-    const auto tieni = [&](std::optional<unsigned> q) {
-        if (q && (!stretta || *q < *stretta)) stretta = q;
-    };
-    std::string riga;
-    while (std::getline(f, riga)) {
-        // "hierarchy-id:controllers:path"
-        const auto a = riga.find(':');
-        const auto b = a == std::string::npos ? a : riga.find(':', a + 1);
-        if (b == std::string::npos) continue;
-        const std::string controllori = riga.substr(a + 1, b - a - 1);
-        const std::string percorso = riga.substr(b + 1);
-        if (riga.compare(0, a, "0") == 0 && controllori.empty()) {
-            tieni(quotaPiuStretta("/sys/fs/cgroup", percorso, true));
-            tieni(quotaPiuStretta("/sys/fs/cgroup/unified", percorso, true));
-        } else {
-            std::stringstream elenco(controllori);
-            std::string c;
-            while (std::getline(elenco, c, ','))
-                if (c == "cpu") {
-                    tieni(quotaPiuStretta("/sys/fs/cgroup/cpu", percorso, false));
-                    tieni(quotaPiuStretta("/sys/fs/cgroup/cpu,cpuacct", percorso, false));
-                }
-        }
-    }
+    });
     return stretta;
 }
 
