@@ -185,6 +185,15 @@ TEST_F(MemoryTest, RealLimitOfThisProcess) {
     if (addressSanitizer)
         GTEST_SKIP() << "AddressSanitizer maps terabytes of shadow memory: no address-space or "
                         "data limit can be lowered under it";
+    // Each command once with no limit: every thread a plot uses is started
+    // and has taken its malloc arena, as after the program's first plot. A
+    // thread's first allocation may reserve 64 MiB of address space for an
+    // arena, or not, by chance of where the system places it: the budget
+    // cannot foresee that, and is not tested for it here.
+    for (const char* command : plotCommands) {
+        reopen();
+        expect({"warm-up", "1e6", 0, Outcome::Drawn}, command);
+    }
     for (const Limit& limit : limits) {
         for (const char* command : plotCommands) {
             for (const MemoryCase& c : limitCases) {

@@ -5,7 +5,9 @@
 #include <QStyleFactory>
 #include <gtest/gtest.h>
 
+#include "core/Nuclei.h"
 #include "offscreen_screens.h"
+#include "ui/Reserves.h"
 
 int main(int argc, char** argv) {
     // A desktop of today as the primary screen, where the main window fits at
@@ -25,7 +27,12 @@ int main(int argc, char** argv) {
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     }
+    // The reserves the program sets up, so that limits of the address space
+    // meet the tests as they meet the program.
+    const unsigned cores = varenko::nucleiUtilizzabili();
+    varenko::ui::keepArenasSmall(cores);
     QApplication app(argc, argv);
+    varenko::ui::keepToolkitThreadsSmall(cores);
     // The style the program runs with.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     ::testing::InitGoogleTest(&argc, argv);
