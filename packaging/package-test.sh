@@ -31,13 +31,14 @@ printf '%s\n' "${expected[@]}" | sort >"$work/expected-files"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/files"
 diff -u "$work/expected-files" "$work/files" || fail "the package's files are not the expected ones"
 
-# Its dependencies: the libraries the program links, found by dpkg-shlibdeps,
-# and the font the layout was made with.
+# Its dependencies: the libraries the program links, found by dpkg-shlibdeps;
+# no font package, since the program carries its font.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation2; do
+for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
     [[ ", $depends," == *", $p "* || ", $depends," == *", $p,"* ]] || fail "Depends does not name $p"
 done
+[[ "$depends" != *fonts-* ]] || fail "Depends names a font package, though the program carries its font"
 
 # On a Wayland desktop, Qt's Wayland platform.
 recommends=$(dpkg-deb -f "$deb" Recommends)
