@@ -13,8 +13,8 @@
 #   5. (package) makes the zip and the installer with cpack, checks the zip,
 #      installs the installer silently under Wine, starts the installed
 #      program and sees its main window (a picture of both windows goes into
-#      build-windows/screenshots/), uninstalls it and checks that no file is
-#      left.
+#      build-windows/screenshots/), closes it and sees it end, uninstalls it
+#      and checks that no file is left.
 # Safe to run again: steps whose result is there are skipped.
 #
 #   scripts/windows.sh [build|test|package|all] [-DNAME=VALUE...]
@@ -329,11 +329,23 @@ mkdir -p "$shots"
     program=$!
     status=0
     LC_ALL=C.UTF-8 "$root/scripts/drive-program.sh" "$shots" || status=$?
+    # Closed as a user closes it (Alt+F4 on the main window), it ends, with
+    # its threads, within 15 s.
+    if ((status == 0)); then
+        form1=$(xdotool search --onlyvisible --name '^tensioni e correnti in una linea in alta frequenza$' | head -1)
+        xdotool windowactivate --sync "$form1" 2>/dev/null || xdotool windowfocus --sync "$form1"
+        xdotool key alt+F4
+        for _ in $(seq 150); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+        if kill -0 "$program" 2>/dev/null; then
+            echo "windows: the installed program did not end within 15 s of its window's close" >&2
+            status=3
+        fi
+    fi
     kill "$program" "$wm" 2>/dev/null || true
     wait "$program" 2>/dev/null || true
     exit $status
-) || fail "the installed program showed no main window (see $shots)"
-say "the installed program showed its main window: $shots/form1.png, $shots/form2.png"
+) || fail "the installed program showed no main window, or did not end when closed (see $shots)"
+say "the installed program showed its main window and ended when it was closed: $shots/form1.png, $shots/form2.png"
 wineserver -w
 
 step uninstall wine "C:\\Program Files\\Varenko\\Uninstall.exe" /S
