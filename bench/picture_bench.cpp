@@ -9,7 +9,8 @@
 // Every case is timed by the wall clock, and prints the cores it may use.
 // Measured: whole curves through drawCurve() in both windows' picture areas,
 // at device pixel ratios 1 and 2; the rasteriser alone on a bare buffer, on
-// one thread and on all; the picture area's polyline and segment calls.
+// one thread and on all; polylines held in memory drawn on a picture area
+// whole and one segment at a time (tests/ui/picture_drawing.h).
 // N = 131069, 131070 and 131071 are curves of 2^17 - 1, 2^17 and 2^17 + 1
 // points, on both sides of a long curve (core/ProfiloLungo.h).
 #include "ui/Form1/Form1Layout.h"
@@ -17,6 +18,7 @@
 #include "ui/PictureArea.h"
 #include "ui/Plot.h"
 #include "ui/Rasteriser.h"
+#include "tests/ui/picture_drawing.h"
 
 #include <QApplication>
 #include <QColor>
@@ -181,15 +183,15 @@ BENCHMARK_CAPTURE(BM_rasteriser, steep, steepL)
     ->Args({10000000, 1})->Args({10000000, 2})->Args({10000000, 4})->Args({10000000, 8})->Args({10000000, 0})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The picture area's polyline call on the smooth curve, and the same curve
-// one drawSegment() call per segment (each a segment drawn by the rule).
+// The smooth curve held in memory drawn on a picture area, whole and one
+// drawSegment() call per segment (each a polyline of two points).
 void BM_drawPolyline(benchmark::State& state) {
     ensureApplication();
     const long N = state.range(0);
     const std::vector<float> xy = profile(N);
     auto area = pictureArea(6975, 3855);
     for (auto _ : state) {
-        area->drawPolyline(xy, Qt::black);
+        drawPolyline(*area, xy, Qt::black);
         benchmark::ClobberMemory();
     }
     const double segments = static_cast<double>(N + 1);
@@ -209,7 +211,7 @@ void BM_clearAndDrawPolyline(benchmark::State& state) {
     auto area = pictureArea(6975, 3855);
     for (auto _ : state) {
         area->clear();
-        area->drawPolyline(xy, Qt::black);
+        drawPolyline(*area, xy, Qt::black);
         benchmark::ClobberMemory();
     }
     state.counters["per_segment"] = benchmark::Counter(
@@ -224,7 +226,7 @@ void BM_drawSegmentEach(benchmark::State& state) {
     auto area = pictureArea(6975, 3855);
     for (auto _ : state) {
         for (std::size_t i = 0; i + 3 < xy.size(); i += 2)
-            area->drawSegment(xy[i], xy[i + 1], xy[i + 2], xy[i + 3], Qt::black);
+            drawSegment(*area, xy[i], xy[i + 1], xy[i + 2], xy[i + 3], Qt::black);
         benchmark::ClobberMemory();
     }
     const double segments = static_cast<double>(N + 1);
