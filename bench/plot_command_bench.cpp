@@ -277,8 +277,8 @@ void EndDuringPlot(benchmark::State& state, Ending ending) {
                 break;
             }
             case Ending::Esci: {
-                QWidget* esci = form.controls().widget(QStringLiteral("Command5"));
-                QTest::mouseClick(esci, Qt::LeftButton, {}, esci->rect().center());
+                QWidget* exitButton = form.controls().widget(QStringLiteral("Command5"));
+                QTest::mouseClick(exitButton, Qt::LeftButton, {}, exitButton->rect().center());
                 break;
             }
             case Ending::Sigterm:

@@ -309,8 +309,8 @@ TEST_F(LongPlotTest, NoInputIsTakenWhileALongPlotRuns) {
         QTest::mousePress(plot, Qt::LeftButton, {}, QPoint(100, 100));
         QTest::mouseRelease(plot, Qt::LeftButton, {}, QPoint(100, 100));
         // A press on "Chiudi" and "Esci" released elsewhere is no click.
-        auto* chiudi = qobject_cast<QAbstractButton*>(loaded->controls().widget(QStringLiteral("Command1")));
-        QTest::mousePress(chiudi, Qt::LeftButton, {}, chiudi->rect().center());
+        auto* closeButton = qobject_cast<QAbstractButton*>(loaded->controls().widget(QStringLiteral("Command1")));
+        QTest::mousePress(closeButton, Qt::LeftButton, {}, closeButton->rect().center());
         QTest::mouseRelease(plot, Qt::LeftButton, {}, QPoint(100, 100));
         QTest::keyClick(field("Text9"), Qt::Key_Space);
         return true;
@@ -553,8 +553,8 @@ TEST_P(CloseDuringLongPlot, StopsThePlotAndCloses) {
             break;
         }
         case Request::Chiudi: {
-            auto* chiudi = qobject_cast<QAbstractButton*>(loaded->controls().widget(QStringLiteral("Command1")));
-            QTest::mouseClick(chiudi, Qt::LeftButton, {}, chiudi->rect().center());
+            auto* closeButton = qobject_cast<QAbstractButton*>(loaded->controls().widget(QStringLiteral("Command1")));
+            QTest::mouseClick(closeButton, Qt::LeftButton, {}, closeButton->rect().center());
             break;
         }
         }
