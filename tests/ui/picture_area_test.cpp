@@ -666,10 +666,13 @@ std::vector<double> randomModuli(std::size_t n, unsigned seed) {
 
 // --- Drawn afresh at a new zoom or screen ratio --------------------------------
 
-// A picture area laid out at a zoom, as a window zooms its design.
-void zoomTo(PictureArea& area, double zoom) {
+// A picture area laid out at a zoom, as a window zooms its design; where
+// asked, the picture is read between the resize and the zoom, as a repaint
+// may.
+void zoomTo(PictureArea& area, double zoom, bool readBetween = false) {
     area.resize(int(std::lround(innerW * zoom)) + 2 * PictureArea::borderPx,
                 int(std::lround(innerH * zoom)) + 2 * PictureArea::borderPx);
+    if (readBetween) (void)area.picture();
     area.setZoom(zoom);
 }
 
@@ -864,10 +867,7 @@ TEST_P(DrawnAfresh, AsDrawingAtTheNewZoomOrRatio) {
         case Step::Kind::Zoom:
         case Step::Kind::ZoomReadBetween:
             zoom = s.value;
-            area->resize(int(std::lround(innerW * zoom)) + 2 * PictureArea::borderPx,
-                         int(std::lround(innerH * zoom)) + 2 * PictureArea::borderPx);
-            if (s.kind == Step::Kind::ZoomReadBetween) (void)area->picture();
-            area->setZoom(zoom);
+            zoomTo(*area, zoom, s.kind == Step::Kind::ZoomReadBetween);
             EXPECT_TRUE(samePicture(area->picture(), drawnThere(shows)));
             break;
         case Step::Kind::OrderShows:
