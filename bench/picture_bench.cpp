@@ -9,12 +9,16 @@
 // Every case is timed by the wall clock, and prints the cores it may use.
 // Measured: whole curves through drawCurve() in both windows' picture areas,
 // at device pixel ratios 1 and 2; the rasteriser alone on a bare buffer, on
-// one thread and on all; the picture area's polyline and segment calls.
+// one thread and on all; polylines held in memory drawn on a picture area
+// whole and one segment at a time (tests/ui/picture_drawing.h).
+// N = 131069, 131070 and 131071 are curves of 2^17 - 1, 2^17 and 2^17 + 1
+// points, on both sides of a long curve (core/ProfiloLungo.h).
 #include "ui/Form1/Form1Layout.h"
 #include "ui/Form2/Form2Layout.h"
 #include "ui/PictureArea.h"
 #include "ui/Plot.h"
 #include "ui/Rasteriser.h"
+#include "tests/ui/picture_drawing.h"
 
 #include <QApplication>
 #include <QColor>
@@ -148,7 +152,7 @@ void BM_curve(benchmark::State& state, bool enlarged, double l) {
     state.counters["cores"] = varenko::nucleiUtilizzabili();
 }
 BENCHMARK_CAPTURE(BM_curve, main_smooth, false, smoothL)
-    ->Args({1000, 10})->Args({1000000, 10})->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Args({1000, 10})->Args({131069, 10})->Args({131070, 10})->Args({131071, 10})->Args({1000000, 10})->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_curve, enlarged_smooth, true, smoothL)
     ->Args({1000, 10})->Args({1000000, 10})->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_curve, main_steep, false, steepL)
@@ -172,22 +176,22 @@ void BM_rasteriser(benchmark::State& state, double l) {
     perSample(state, N);
 }
 BENCHMARK_CAPTURE(BM_rasteriser, smooth, smoothL)
-    ->Args({1000, 0})->Args({1000000, 1})->Args({1000000, 0})
+    ->Args({1000, 0})->Args({131069, 0})->Args({131070, 0})->Args({131071, 0})->Args({1000000, 1})->Args({1000000, 0})
     ->Args({10000000, 1})->Args({10000000, 2})->Args({10000000, 4})->Args({10000000, 8})->Args({10000000, 0})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_rasteriser, steep, steepL)
     ->Args({10000000, 1})->Args({10000000, 2})->Args({10000000, 4})->Args({10000000, 8})->Args({10000000, 0})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The picture area's polyline call on the smooth curve, and the same curve
-// one drawSegment() call per segment (each a segment drawn by the rule).
+// The smooth curve held in memory drawn on a picture area, whole and one
+// drawSegment() call per segment (each a polyline of two points).
 void BM_drawPolyline(benchmark::State& state) {
     ensureApplication();
     const long N = state.range(0);
     const std::vector<float> xy = profile(N);
     auto area = pictureArea(6975, 3855);
     for (auto _ : state) {
-        area->drawPolyline(xy, Qt::black);
+        drawPolyline(*area, xy, Qt::black);
         benchmark::ClobberMemory();
     }
     const double segments = static_cast<double>(N + 1);
@@ -207,13 +211,13 @@ void BM_clearAndDrawPolyline(benchmark::State& state) {
     auto area = pictureArea(6975, 3855);
     for (auto _ : state) {
         area->clear();
-        area->drawPolyline(xy, Qt::black);
+        drawPolyline(*area, xy, Qt::black);
         benchmark::ClobberMemory();
     }
     state.counters["per_segment"] = benchmark::Counter(
         static_cast<double>(N + 1), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_clearAndDrawPolyline)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_clearAndDrawPolyline)->Arg(1000)->Arg(100000)->Arg(131070)->Arg(131071)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_drawSegmentEach(benchmark::State& state) {
     ensureApplication();
@@ -222,7 +226,7 @@ void BM_drawSegmentEach(benchmark::State& state) {
     auto area = pictureArea(6975, 3855);
     for (auto _ : state) {
         for (std::size_t i = 0; i + 3 < xy.size(); i += 2)
-            area->drawSegment(xy[i], xy[i + 1], xy[i + 2], xy[i + 3], Qt::black);
+            drawSegment(*area, xy[i], xy[i + 1], xy[i + 2], xy[i + 3], Qt::black);
         benchmark::ClobberMemory();
     }
     const double segments = static_cast<double>(N + 1);

@@ -1,7 +1,8 @@
 // The two plot commands of the main window end to end, headless: checks,
 // sampling, labels and every segment drawn, as one press of the button.
 // - ProfilePlot, EnlargedPlot: the start-up data (a short circuit, l = 1) at
-//   N from 1e3 to 1e8. peak_MB_beyond_arrays is the process's peak resident
+//   N from 1e3 to 1e8, and on both sides of a long plot (2^17 samples: N =
+//   131069, 131070 on the window's thread; 131071 off it). peak_MB_beyond_arrays is the process's peak resident
 //   memory during the case less the two arrays of this N (16 (N + 2) bytes).
 // - SteepProfilePlot, SteepEnlargedPlot: a short circuit of 2 500 000
 //   wavelengths at N = 1e7, where every segment crosses the plot's height.
@@ -276,8 +277,8 @@ void EndDuringPlot(benchmark::State& state, Ending ending) {
                 break;
             }
             case Ending::Esci: {
-                QWidget* esci = form.controls().widget(QStringLiteral("Command5"));
-                QTest::mouseClick(esci, Qt::LeftButton, {}, esci->rect().center());
+                QWidget* exitButton = form.controls().widget(QStringLiteral("Command5"));
+                QTest::mouseClick(exitButton, Qt::LeftButton, {}, exitButton->rect().center());
                 break;
             }
             case Ending::Sigterm:
@@ -309,8 +310,8 @@ void EnlargedPlotFilling2560x1440(benchmark::State& state) {
 // Wall-clock times in ms, the same for every case.
 void timed(benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); }
 
-BENCHMARK(ProfilePlot)->Arg(1000)->Arg(1000000)->Arg(10000000)->Arg(100000000)->Apply(timed);
-BENCHMARK(EnlargedPlot)->Arg(1000)->Arg(1000000)->Arg(10000000)->Arg(100000000)->Apply(timed);
+BENCHMARK(ProfilePlot)->Arg(1000)->Arg(100000)->Arg(131069)->Arg(131070)->Arg(131071)->Arg(1000000)->Arg(10000000)->Arg(100000000)->Apply(timed);
+BENCHMARK(EnlargedPlot)->Arg(1000)->Arg(100000)->Arg(131069)->Arg(131070)->Arg(131071)->Arg(1000000)->Arg(10000000)->Arg(100000000)->Apply(timed);
 BENCHMARK(SteepProfilePlot)->Arg(10000000)->Apply(timed);
 BENCHMARK(SteepEnlargedPlot)->Arg(10000000)->Apply(timed);
 BENCHMARK(EnlargedPlotFilling2560x1440)->Arg(1000)->Arg(1000000)->Apply(timed);

@@ -86,6 +86,9 @@ struct OpzioniCampionamento {
     std::function<void()> dimensionati = {};
     // Samples per block: the unit of work of a thread and the interval at
     // which a stop is seen (16384 samples take about half a millisecond).
+    // Not the long rule (core/ProfiloLungo.h): a sample costs several times
+    // what a drawn point does, so two blocks are already worth two threads,
+    // and a short profile is sampled on the team too.
     // Tests make it small to put block borders where they want them.
     std::size_t campioniPerBlocco = 16384;
 };

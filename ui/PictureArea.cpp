@@ -32,13 +32,6 @@ Rasteriser rasteriserOf(QImage& image, double zoom, double ratio) {
 
 inline std::uint32_t opaque(QColor colour) { return 0xFF000000u | (colour.rgb() & 0x00FFFFFFu); }
 
-PointSource pointsOf(std::span<const float> xy) {
-    return [xy](std::size_t first, std::size_t count, float* out) {
-        std::copy_n(xy.data() + 2 * first, 2 * count, out);
-        return count;
-    };
-}
-
 // The old pixels [begin, end) along one axis that each new pixel takes its
 // colour from, back old pixels to a new one. Scaling down, those whose
 // centres lie in it: neighbouring old pixels then fall into the same or
@@ -227,52 +220,6 @@ std::size_t PictureArea::drawKept(QImage& image, Record& record, Spares& spares,
     return drawn;
 }
 
-void PictureArea::drawSegment(float x0, float y0, float x1, float y1, QColor colour) {
-    follow();
-    if (image_.isNull()) return;
-    const float ends[] = {x0, y0, x1, y1};
-    rasteriserOf(image_, zoom_, ratio_).drawSegments(ends, opaque(colour));
-    keepSegment(ends, opaque(colour));
-    updatePicture();
-}
-
-// A segment that goes on from the last one kept, in its colour, is kept as
-// its next point: the same pixels, and no allocation for each segment.
-// Otherwise it starts a polyline, with room for more when it goes on from a
-// full one.
-void PictureArea::keepSegment(const float (&ends)[4], std::uint32_t colour) {
-    if (record_.dropped) return;
-    Polyline* last = record_.polylines.empty() || record_.polylines.back().use_count() > 1
-                         ? nullptr
-                         : record_.polylines.back().get();
-    const bool goesOn = last && last->colour == colour && last->xy[2 * last->points - 2] == ends[0] &&
-                        last->xy[2 * last->points - 1] == ends[1];
-    if (goesOn && last->points < last->room) {
-        last->xy[2 * last->points] = ends[2];
-        last->xy[2 * last->points + 1] = ends[3];
-        ++last->points;
-        return;
-    }
-    constexpr std::size_t mostRoom = 4096;
-    const std::size_t room = goesOn ? std::min(2 * last->room, mostRoom) : 2;
-    float* xy = room <= recordCapPoints - record_.points ? new (std::nothrow) float[2 * room] : nullptr;
-    try {
-        if (!xy) throw std::bad_alloc();
-        record_.polylines.push_back(std::make_shared<Polyline>(Polyline{std::unique_ptr<float[]>(xy), 2, room, colour}));
-        std::copy_n(ends, 4, xy);
-        record_.points += room;
-    } catch (const std::bad_alloc&) {
-        record_ = Record{.polylines = {}, .points = 0, .dropped = true};
-    }
-}
-
-void PictureArea::drawPolyline(std::span<const float> xy, QColor colour) {
-    follow();
-    if (image_.isNull() || xy.size() < 4) return;
-    drawKept(image_, record_, spares_, zoom_, ratio_, xy.size() / 2, pointsOf(xy), opaque(colour));
-    updatePicture();
-}
-
 std::size_t PictureArea::drawPolyline(std::size_t points, const PointSource& source, QColor colour) {
     follow();
     if (image_.isNull()) return points;
@@ -289,7 +236,7 @@ void PictureArea::clear() {
     std::size_t room = 0;
     for (const Spare& s : spares_) room += s.room;
     for (const auto& line : record_.polylines)
-        if (line.use_count() == 1 && line->room >= spareLeastPoints && room + line->room <= recordCapPoints) {
+        if (line.use_count() == 1 && keepsStorageOf(line->room) && room + line->room <= recordCapPoints) {
             room += line->room;
             spares_.push_back(Spare{std::move(line->xy), line->room});
         }
@@ -328,11 +275,6 @@ bool PictureArea::put(Draft&& draft) {
         }
     update();
     return true;
-}
-
-void PictureArea::Draft::drawPolyline(std::span<const float> xy, QColor colour) {
-    if (image_.isNull() || xy.size() < 4) return;
-    drawKept(image_, record_, spares_, zoom_, ratio_, xy.size() / 2, pointsOf(xy), opaque(colour));
 }
 
 std::size_t PictureArea::Draft::drawPolyline(std::size_t points, const PointSource& source, QColor colour) {

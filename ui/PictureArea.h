@@ -26,9 +26,9 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <span>
 #include <vector>
 
+#include "core/ProfiloLungo.h"
 #include "ui/Rasteriser.h"
 
 namespace varenko::ui {
@@ -63,22 +63,21 @@ public:
     // once (the main picture's, a long plot's draft, the enlarged view's), so
     // together they stay under 50 MB beside the sample arrays. The storage
     // of the curves a clear() removes, as much again at most, is kept for
-    // the next plot's (see Spare).
+    // the next plot's (see Spare). A bound on memory, not the long rule.
     static constexpr std::size_t recordCapPoints = std::size_t{1} << 21;
 
     explicit PictureArea(QWidget* parent = nullptr);
 
-    // One segment, in twips. Coordinates outside the area are clipped.
-    void drawSegment(float x0, float y0, float x1, float y1, QColor colour);
-    // Segments between successive points (x0, y0, x1, y1, ...): the same
-    // pixels as drawSegment on each pair, in one call.
-    void drawPolyline(std::span<const float> xy, QColor colour);
-    // The same for points made on demand, for curves too long to hold; on
+    // Segments in twips between successive points of a polyline, made on
+    // demand (ui/Rasteriser.h; coordinates outside the area are clipped), on
     // several threads when long. Returns how many points it drew: fewer when
     // the source ended early.
     std::size_t drawPolyline(std::size_t points, const PointSource& source, QColor colour);
     // Removes every drawn segment; the decoration lines stay.
     void clear();
+    // Whether clear() keeps the storage of a polyline of that many points
+    // for the next one of the same length: a long one's (core/ProfiloLungo.h).
+    static bool keepsStorageOf(std::size_t points) { return lungo(points); }
 
 private:
     // The polylines drawn since clear(), in drawing order, as drawn: their
@@ -105,8 +104,6 @@ private:
         std::size_t room;  // points
     };
     using Spares = std::vector<Spare>;
-    // Polylines shorter than this are not kept when cleared [points].
-    static constexpr std::size_t spareLeastPoints = std::size_t{1} << 16;
     // Storage for a polyline of exactly `points`: a spare of that room, or
     // null, having let the spares go, so that the new storage and the old
     // are not held together.
@@ -120,7 +117,6 @@ public:
     class Draft {
     public:
         // As drawPolyline of the picture, on the draft alone.
-        void drawPolyline(std::span<const float> xy, QColor colour);
         std::size_t drawPolyline(std::size_t points, const PointSource& source, QColor colour);
 
     private:
@@ -178,8 +174,6 @@ private:
     // they would take it beyond recordCapPoints: then record keeps none.
     static std::size_t drawKept(QImage& image, Record& record, Spares& spares, double zoom, double ratio,
                                 std::size_t points, const PointSource& source, std::uint32_t colour);
-    // Keeps a segment drawn on the picture.
-    void keepSegment(const float (&ends)[4], std::uint32_t colour);
 
     // The kept picture follows the widget's size and its screen's ratio
     // lazily, also when only read (picture()), hence mutable.

@@ -17,6 +17,7 @@
 
 #include "core/Fault.h"
 #include "core/Linea.h"
+#include "core/ProfiloLungo.h"
 
 namespace varenko::ui {
 
@@ -83,9 +84,8 @@ struct PlotGeometry {
 };
 
 // Whether a plot of N steps runs its sampling and its drawing off the
-// window's thread: more than 2^17 samples take milliseconds on all cores and
-// far more on a machine with few; fewer cost less than a thread would spare.
-inline bool isLongPlot(double N) { return N + 2 > double(1 << 17); }
+// window's thread: whether its N + 2 samples are long (core/ProfiloLungo.h).
+inline bool isLongPlot(double N) { return lungo(N + 2); }
 
 // The samples of a plot, N + 2 of each modulus into V and I
 // (CampionaLinea), and their maxima, or the fault the sampling met. A stop

@@ -953,6 +953,10 @@ void Rasteriser::setThreads(unsigned threads, std::size_t pointsEach) {
     pointsPerThread_ = std::max<std::size_t>(2, pointsEach);
 }
 
+unsigned Rasteriser::threadsFor(std::size_t points) const {
+    return std::max(1u, static_cast<unsigned>(std::min<std::size_t>(threads_, points / pointsPerThread_)));
+}
+
 bool Rasteriser::empty() const { return target_.bits == nullptr || target_.width <= 0 || target_.height <= 0; }
 
 void Rasteriser::drawSegments(std::span<const float> xy, std::uint32_t colour, LineStyle style) const {
@@ -979,7 +983,7 @@ std::size_t Rasteriser::drawPolyline(std::size_t points, const PointSource& sour
     if (points < 2) return points;
     if (empty()) return points;
     const Raster r = rasterOf(target_, k_, scale_);
-    const auto threads = static_cast<unsigned>(std::min<std::size_t>(threads_, points / pointsPerThread_));
+    const unsigned threads = threadsFor(points);
     return threads > 1 ? drawOnThreads(r, source, points, threads, colour)
                        : drawOnOneThread(r, source, 0, points - 1, colour);
 }

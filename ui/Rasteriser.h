@@ -52,6 +52,8 @@
 #include <functional>
 #include <span>
 
+#include "core/ProfiloLungo.h"
+
 namespace varenko::ui {
 
 // A picture in memory: 32-bit pixels, row after row.
@@ -81,10 +83,15 @@ public:
 
     // How many threads a long polyline may use (by default, one per core the
     // program may use, core/Nuclei.h; they come from the program's team),
-    // each taking at least pointsEach points: below some tens of thousands,
-    // starting a thread costs more than it saves.
-    static constexpr std::size_t defaultPointsPerThread = std::size_t{1} << 16;
+    // each taking at least pointsEach points. By default a share is half of
+    // the shortest long curve (core/ProfiloLungo.h), so that a polyline is
+    // drawn on threads exactly when it is long. Tests give a smaller share,
+    // to draw short polylines on threads.
+    static constexpr std::size_t defaultPointsPerThread = campioniLunghi / 2;
+    static_assert(!lungo(2 * defaultPointsPerThread - 1) && lungo(2 * defaultPointsPerThread));
     void setThreads(unsigned threads, std::size_t pointsEach = defaultPointsPerThread);
+    // The threads a polyline of that many points is drawn on.
+    unsigned threadsFor(std::size_t points) const;
 
     // The segments between successive points (x0, y0, x1, y1, ...), in twips,
     // one by one; a stray last coordinate is ignored.

@@ -51,10 +51,10 @@ protected:
         const Placement fit = fillArea(area, design);
         EXPECT_DOUBLE_EQ(view->zoom(), fit.zoom) << "window " << area.width() << "x" << area.height();
         EXPECT_EQ(view->picture()->zoom(), fit.zoom);
-        const Row& chiudi = rowNamed(form2Layout(), "Command1");
-        const QRect expected(fit.topLeft.x() + zoomedPx(chiudi.x, fit.zoom),
-                             fit.topLeft.y() + zoomedPx(chiudi.y, fit.zoom),
-                             zoomedPx(chiudi.w, fit.zoom), zoomedPx(chiudi.h, fit.zoom));
+        const Row& closeButton = rowNamed(form2Layout(), "Command1");
+        const QRect expected(fit.topLeft.x() + zoomedPx(closeButton.x, fit.zoom),
+                             fit.topLeft.y() + zoomedPx(closeButton.y, fit.zoom),
+                             zoomedPx(closeButton.w, fit.zoom), zoomedPx(closeButton.h, fit.zoom));
         EXPECT_EQ(view->controls().widget(QStringLiteral("Command1"))->geometry(), expected);
         // Filled: the design reaches two opposite edges of the window.
         const int w = zoomedPx(design.width(), fit.zoom), h = zoomedPx(design.height(), fit.zoom);

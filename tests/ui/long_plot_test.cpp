@@ -18,6 +18,7 @@
 
 #include "core/Squadra.h"
 #include "form1_fixture.h"
+#include "tests/ui/picture_drawing.h"
 #include "ui/CloseRequests.h"
 #include "ui/Form1/Form1Layout.h"
 #include "ui/Form2/Form2.h"
@@ -308,8 +309,8 @@ TEST_F(LongPlotTest, NoInputIsTakenWhileALongPlotRuns) {
         QTest::mousePress(plot, Qt::LeftButton, {}, QPoint(100, 100));
         QTest::mouseRelease(plot, Qt::LeftButton, {}, QPoint(100, 100));
         // A press on "Chiudi" and "Esci" released elsewhere is no click.
-        auto* chiudi = qobject_cast<QAbstractButton*>(loaded->controls().widget(QStringLiteral("Command1")));
-        QTest::mousePress(chiudi, Qt::LeftButton, {}, chiudi->rect().center());
+        auto* closeButton = qobject_cast<QAbstractButton*>(loaded->controls().widget(QStringLiteral("Command1")));
+        QTest::mousePress(closeButton, Qt::LeftButton, {}, closeButton->rect().center());
         QTest::mouseRelease(plot, Qt::LeftButton, {}, QPoint(100, 100));
         QTest::keyClick(field("Text9"), Qt::Key_Space);
         return true;
@@ -340,7 +341,7 @@ QImage segmentsOneByOne(PictureArea* plot, const PlotGeometry& g, double N, cons
     const double kI = g.heightI / *std::max_element(I.begin(), I.end());
     for (const auto& [moduli, k, colour] : {std::tuple{&V, kV, g.colourV}, std::tuple{&I, kI, g.colourI}})
         for (std::size_t i = 0; i + 1 < moduli->size(); ++i)
-            plot->drawSegment(float(g.left + double(i) * g.span / N), float(g.baseline - (*moduli)[i] * k),
+            drawSegment(*plot, float(g.left + double(i) * g.span / N), float(g.baseline - (*moduli)[i] * k),
                               float(g.left + double(i + 1) * g.span / N),
                               float(g.baseline - (*moduli)[i + 1] * k), QColor(colour));
     return plot->picture();
@@ -552,8 +553,8 @@ TEST_P(CloseDuringLongPlot, StopsThePlotAndCloses) {
             break;
         }
         case Request::Chiudi: {
-            auto* chiudi = qobject_cast<QAbstractButton*>(loaded->controls().widget(QStringLiteral("Command1")));
-            QTest::mouseClick(chiudi, Qt::LeftButton, {}, chiudi->rect().center());
+            auto* closeButton = qobject_cast<QAbstractButton*>(loaded->controls().widget(QStringLiteral("Command1")));
+            QTest::mouseClick(closeButton, Qt::LeftButton, {}, closeButton->rect().center());
             break;
         }
         }

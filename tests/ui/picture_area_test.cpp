@@ -7,9 +7,12 @@
 #include "ui/PictureArea.h"
 
 #include "core/Fault.h"
+#include "core/ProfiloLungo.h"
 #include "ui/Plot.h"
+#include "ui/PlotPlan.h"
 #include "ui/Rasteriser.h"
 #include "tests/ui/offscreen_screens.h"
+#include "tests/ui/picture_drawing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,10 +29,11 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <random>
 #include <ranges>
 #include <set>
-#include <type_traits>
 #include <stop_token>
 #include <utility>
 #include <vector>
@@ -198,7 +202,7 @@ class SegmentPixels : public ::testing::TestWithParam<SegmentCase> {};
 TEST_P(SegmentPixels, MarksThePixelsOfTheRule) {
     const SegmentCase& c = GetParam();
     auto area = makeArea();
-    area->drawSegment(c.x0, c.y0, c.x1, c.y1, QColor(255, 0, 0));
+    drawSegment(*area, c.x0, c.y0, c.x1, c.y1, QColor(255, 0, 0));
     const QImage picture = area->picture();
     ASSERT_EQ(picture.size(), QSize(innerW, innerH));
     EXPECT_EQ(marked(picture, red), c.expected());
@@ -209,16 +213,16 @@ INSTANTIATE_TEST_SUITE_P(PictureArea, SegmentPixels, ::testing::ValuesIn(segment
 
 TEST(PictureArea, WritesTheColourAsGivenAndOpaque) {
     auto area = makeArea();
-    area->drawSegment(0, 0, 0, 0, QColor(10, 20, 30, 40));
-    area->drawSegment(15, 0, 15, 0, QColor(192, 255, 192));
+    drawSegment(*area, 0, 0, 0, 0, QColor(10, 20, 30, 40));
+    drawSegment(*area, 15, 0, 15, 0, QColor(192, 255, 192));
     EXPECT_EQ(area->picture().pixel(0, 0), 0xFF0A141Eu);
     EXPECT_EQ(area->picture().pixel(1, 0), 0xFFC0FFC0u);
 }
 
 TEST(PictureArea, LaterSegmentsDrawOverEarlierOnes) {
     auto area = makeArea();
-    area->drawSegment(0, 220, 1500, 220, Qt::black);
-    area->drawSegment(750, 0, 750, 1500, QColor(255, 0, 0));
+    drawSegment(*area, 0, 220, 1500, 220, Qt::black);
+    drawSegment(*area, 750, 0, 750, 1500, QColor(255, 0, 0));
     EXPECT_EQ(area->picture().pixel(50, 14), red);
     EXPECT_EQ(area->picture().pixel(49, 14), 0xFF000000u);
 }
@@ -266,9 +270,9 @@ TEST(PictureArea, PolylineIsExactlyItsSegments) {
         for (int trial = 0; trial < 10; ++trial) {
             const std::vector<float> xy = randomPolyline(rng, 1500);
             auto whole = makeArea(innerW, innerH, screen), bySegment = makeArea(innerW, innerH, screen);
-            whole->drawPolyline(xy, QColor(255, 0, 0));
+            drawPolyline(*whole, xy, QColor(255, 0, 0));
             for (std::size_t i = 0; i + 3 < xy.size(); i += 2)
-                bySegment->drawSegment(xy[i], xy[i + 1], xy[i + 2], xy[i + 3], QColor(255, 0, 0));
+                drawSegment(*bySegment, xy[i], xy[i + 1], xy[i + 2], xy[i + 3], QColor(255, 0, 0));
             ASSERT_TRUE(samePicture(whole->picture(), bySegment->picture()))
                 << "ratio " << screen->devicePixelRatio() << ", trial " << trial;
             ASSERT_FALSE(marked(whole->picture(), red).empty());
@@ -279,7 +283,7 @@ TEST(PictureArea, PolylineIsExactlyItsSegments) {
 TEST(PictureArea, PolylineOfOnePointDrawsNothing) {
     auto area = makeArea();
     const float xy[] = {200, 200, 999};  // one point and a stray coordinate
-    area->drawPolyline(xy, QColor(255, 0, 0));
+    drawPolyline(*area, xy, QColor(255, 0, 0));
     EXPECT_TRUE(marked(area->picture(), red).empty());
 }
 
@@ -326,22 +330,22 @@ TEST(PictureArea, CurvesGoOverTheDecorationAndClearKeepsOnlyTheDecoration) {
     auto area = makeArea(), axesOnly = makeArea();
     addForm1Axes(*area);
     addForm1Axes(*axesOnly);
-    area->drawSegment(1500, 0, 1500, 3855, QColor(255, 0, 0));  // crosses the x axis at column 100
-    area->drawSegment(0, 3000, 6975, 3000, QColor(255, 0, 0));  // crosses the y axis at row 200
+    drawSegment(*area, 1500, 0, 1500, 3855, QColor(255, 0, 0));  // crosses the x axis at column 100
+    drawSegment(*area, 0, 3000, 6975, 3000, QColor(255, 0, 0));  // crosses the y axis at row 200
     EXPECT_EQ(area->picture().pixel(100, 248), red);
     EXPECT_EQ(area->picture().pixel(8, 200), red);
     area->clear();
     EXPECT_TRUE(samePicture(area->picture(), axesOnly->picture()));
-    area->drawSegment(1500, 0, 1500, 3855, QColor(255, 0, 0));
+    drawSegment(*area, 1500, 0, 1500, 3855, QColor(255, 0, 0));
     EXPECT_EQ(area->picture().pixel(100, 248), red);
 }
 
 TEST(PictureArea, APictureTakenEarlierDoesNotChangeWithLaterDrawing) {
     auto area = makeArea();
-    area->drawSegment(0, 220, 1500, 220, QColor(255, 0, 0));
+    drawSegment(*area, 0, 220, 1500, 220, QColor(255, 0, 0));
     const QImage before = area->picture();
     area->clear();
-    area->drawSegment(0, 720, 1500, 720, QColor(255, 0, 0));
+    drawSegment(*area, 0, 720, 1500, 720, QColor(255, 0, 0));
     EXPECT_EQ(marked(before, red), columnsOfRow(0, 100, 14));
 }
 
@@ -359,8 +363,8 @@ TEST(PictureArea, CurvesStayThroughHideShowAndRepaint) {
     addForm1Axes(*area);
     area->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(area.get()));
-    area->drawSegment(120, 220, 6615, 220, QColor(255, 0, 0));
-    area->drawSegment(120, 720, 6615, 2000, Qt::black);
+    drawSegment(*area, 120, 220, 6615, 220, QColor(255, 0, 0));
+    drawSegment(*area, 120, 720, 6615, 2000, Qt::black);
     const QImage drawn = area->picture();
     area->hide();
     QApplication::processEvents();
@@ -462,7 +466,7 @@ TEST(PictureArea, HighDpiDrawsOneLogicalPixelAtDeviceResolution) {
     area->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(area.get()));
     ASSERT_EQ(area->devicePixelRatioF(), 2.0);
-    area->drawSegment(120, 220, 6615, 220, QColor(255, 0, 0));
+    drawSegment(*area, 120, 220, 6615, 220, QColor(255, 0, 0));
     const QImage picture = area->picture();
     ASSERT_EQ(picture.size(), QSize(2 * innerW, 2 * innerH));
     // Each design pixel i is device pixels 2i and 2i + 1. y = 220 twips is in
@@ -474,7 +478,7 @@ TEST(PictureArea, HighDpiDrawsOneLogicalPixelAtDeviceResolution) {
     // 1.8 to 1.93 px logical is 3.6 to 3.87 device px: no centre; both ends
     // lie in design pixel (1, 1), device pixels 2 and 3 both ways.
     area->clear();
-    area->drawSegment(27, 24, 29, 24, QColor(255, 0, 0));
+    drawSegment(*area, 27, 24, 29, 24, QColor(255, 0, 0));
     EXPECT_EQ(marked(area->picture(), red), (Pixels{{2, 2}, {3, 2}, {2, 3}, {3, 3}}));
 }
 
@@ -482,7 +486,7 @@ TEST(PictureArea, HighDpiDrawsOneLogicalPixelAtDeviceResolution) {
 // keeps, all at one place off the picture, so that it marks no pixel.
 void overflowRecord(PictureArea& area) {
     const std::vector<float> xy(2 * (PictureArea::recordCapPoints + 1), -1000.0f);
-    area.drawPolyline(xy, Qt::black);
+    drawPolyline(area, xy, Qt::black);
 }
 
 TEST(PictureArea, BeyondTheKeptPointsAScreenChangeScalesTheDrawing) {
@@ -494,8 +498,8 @@ TEST(PictureArea, BeyondTheKeptPointsAScreenChangeScalesTheDrawing) {
                            DecorationLine::Style::Dotted, &area);
     };
     const auto draw = [](PictureArea& area) {
-        area.drawSegment(120, 220, 6615, 220, QColor(255, 0, 0));
-        area.drawSegment(1500, 0, 1500, 3855, QColor(255, 0, 0));
+        drawSegment(area, 120, 220, 6615, 220, QColor(255, 0, 0));
+        drawSegment(area, 1500, 0, 1500, 3855, QColor(255, 0, 0));
     };
     auto moving = makeArea();
     decorate(*moving);
@@ -531,7 +535,7 @@ TEST(PictureArea, BeyondTheKeptPointsAScreenChangeScalesTheDrawing) {
 
 TEST(PictureArea, ResizeKeepsTheCurvesWhereTheyWere) {
     auto area = makeArea(100, 50);
-    area->drawSegment(0, 220, 6000, 220, QColor(255, 0, 0));
+    drawSegment(*area, 0, 220, 6000, 220, QColor(255, 0, 0));
     area->resize(innerW + 4, innerH + 4);
     EXPECT_EQ(marked(area->picture(), red), columnsOfRow(0, 99, 14));
 }
@@ -548,7 +552,7 @@ TEST(PictureArea, ZoomDrawsDecorationAndCurvesAtTheZoom) {
             auto area = makeArea(w, h, screen);
             area->setZoom(zoom);
             addForm1Axes(*area);
-            area->drawSegment(120, 220, 6615, 1500, QColor(255, 0, 0));
+            drawSegment(*area, 120, 220, 6615, 1500, QColor(255, 0, 0));
             const QImage picture = area->picture();
             ASSERT_EQ(area->devicePixelRatioF(), ratio);
             QImage expected(QSize(int(std::lround(w * ratio)), int(std::lround(h * ratio))), QImage::Format_RGB32);
@@ -570,7 +574,7 @@ TEST(PictureArea, ZoomOneChangesNothing) {
     auto area = makeArea(), untouched = makeArea();
     for (PictureArea* a : {area.get(), untouched.get()}) {
         addForm1Axes(*a);
-        a->drawSegment(120, 220, 6615, 1500, QColor(255, 0, 0));
+        drawSegment(*a, 120, 220, 6615, 1500, QColor(255, 0, 0));
     }
     EXPECT_EQ(area->zoom(), 1.0);
     area->setZoom(1.0);
@@ -585,8 +589,8 @@ TEST(PictureArea, BeyondTheKeptPointsAZoomChangeScalesTheDrawing) {
     auto area = makeArea();
     addForm1Axes(*area);
     overflowRecord(*area);
-    area->drawSegment(120, 220, 6615, 220, QColor(255, 0, 0));
-    area->drawSegment(1500, 0, 1500, 3855, QColor(255, 0, 0));
+    drawSegment(*area, 120, 220, 6615, 220, QColor(255, 0, 0));
+    drawSegment(*area, 1500, 0, 1500, 3855, QColor(255, 0, 0));
     const QImage atOne = area->picture();
 
     auto fresh = makeArea(2 * innerW, 2 * innerH);
@@ -645,10 +649,11 @@ CurveSink onto(PictureArea& area) {
 
 // The segments of a curve one by one, as the design computes them: in
 // double, then as single-precision numbers.
-void drawSegmentsOf(PictureArea& area, double N, const std::vector<double>& moduli, double k, std::size_t points) {
+template <class Target>
+void drawSegmentsOf(Target& target, double N, const std::vector<double>& moduli, double k, std::size_t points) {
     const auto x = [&](std::size_t i) { return float(designPlot.left + double(i) * designPlot.span / N); };
     const auto y = [&](std::size_t i) { return float(designPlot.baseline - moduli[i] * k); };
-    for (std::size_t i = 0; i + 1 < points; ++i) area.drawSegment(x(i), y(i), x(i + 1), y(i + 1), QColor(255, 0, 0));
+    for (std::size_t i = 0; i + 1 < points; ++i) drawSegment(target, x(i), y(i), x(i + 1), y(i + 1), QColor(255, 0, 0));
 }
 
 std::vector<double> randomModuli(std::size_t n, unsigned seed) {
@@ -661,10 +666,13 @@ std::vector<double> randomModuli(std::size_t n, unsigned seed) {
 
 // --- Drawn afresh at a new zoom or screen ratio --------------------------------
 
-// A picture area laid out at a zoom, as a window zooms its design.
-void zoomTo(PictureArea& area, double zoom) {
+// A picture area laid out at a zoom, as a window zooms its design; where
+// asked, the picture is read between the resize and the zoom, as a repaint
+// may.
+void zoomTo(PictureArea& area, double zoom, bool readBetween = false) {
     area.resize(int(std::lround(innerW * zoom)) + 2 * PictureArea::borderPx,
                 int(std::lround(innerH * zoom)) + 2 * PictureArea::borderPx);
+    if (readBetween) (void)area.picture();
     area.setZoom(zoom);
 }
 
@@ -677,7 +685,7 @@ std::unique_ptr<PictureArea> atZoom(double zoom, QScreen* screen = nullptr, bool
 
 // A plot in one colour, by every way there is to draw: a steep random curve
 // of points made on demand (one segment every 1.5 pixels, each across much of
-// the height), a polyline of points held and, on a picture, a lone segment.
+// the height), a polyline of points held and a lone segment.
 template <class Target>
 void plot(Target& target, QRgb colour, unsigned seed) {
     const std::size_t N = 300;
@@ -685,168 +693,193 @@ void plot(Target& target, QRgb colour, unsigned seed) {
     drawCurve([&](std::size_t points, const PointSource& source) { return target.drawPolyline(points, source, QColor(colour)); },
               designPlot, double(N), moduli, 3500);
     const float line[] = {200, 300, 3000, 3500, 6000, float(900 + 100 * seed)};
-    target.drawPolyline(line, QColor(colour));
-    const float segment[] = {120, float(3000 - 200 * seed), 6615, 200};
-    if constexpr (std::is_same_v<Target, PictureArea>)
-        target.drawSegment(segment[0], segment[1], segment[2], segment[3], QColor(colour));
-    else
-        target.drawPolyline(segment, QColor(colour));
+    drawPolyline(target, line, QColor(colour));
+    drawSegment(target, 120, float(3000 - 200 * seed), 6615, 200, QColor(colour));
 }
 
-// A row from a real fault: the enlarged view restored from its maximised
-// zoom (1.7 to 2.28 on common screens) to 1, or maximised again, scaled its
-// curves pixel by pixel, with holes going down and uneven widths going up.
-// Now the picture is that of drawing at the new zoom. Every other step reads
-// the picture between the resize and the zoom, as a repaint may.
-TEST(PictureArea, ZoomChangeDrawsTheCurvesAsDrawingAtTheNewZoomDoes) {
-    auto area = atZoom(1.0);
-    plot(*area, red, 1);
-    bool between = false;
-    for (const double zoom : {1.5, 1.7, 2.0, 2.28, 1.0, 2.28, 1.7, 1.0}) {
-        area->resize(int(std::lround(innerW * zoom)) + 2 * PictureArea::borderPx,
-                     int(std::lround(innerH * zoom)) + 2 * PictureArea::borderPx);
-        if ((between = !between)) (void)area->picture();
-        area->setZoom(zoom);
-        auto fresh = atZoom(zoom);
-        plot(*fresh, red, 1);
-        EXPECT_TRUE(samePicture(area->picture(), fresh->picture())) << "zoom " << zoom;
+constexpr QRgb blue = 0xFF0000FFu;
+
+// What a script draws: a plot (above); a long curve (core/ProfiloLungo.h),
+// whose storage a clear keeps for the next one; or a curve's segments one by
+// one, as the design draws them, with one of another colour across them.
+struct Drawing {
+    enum class Kind { Plot, LongCurve, Segments } kind;
+    QRgb colour;
+    unsigned seed;
+};
+
+template <class Target>
+void draw(Target& target, const Drawing& d) {
+    switch (d.kind) {
+    case Drawing::Kind::Plot:
+        plot(target, d.colour, d.seed);
+        break;
+    case Drawing::Kind::LongCurve: {
+        const std::size_t N = campioniLunghi;
+        const std::vector<double> moduli = randomModuli(N + 2, d.seed);
+        drawCurve([&](std::size_t points, const PointSource& source) {
+            return target.drawPolyline(points, source, QColor(d.colour));
+        }, designPlot, double(N), moduli, 3500);
+        break;
+    }
+    case Drawing::Kind::Segments: {
+        const std::size_t N = 10000;
+        const std::vector<double> moduli = randomModuli(N + 2, d.seed);
+        drawSegmentsOf(target, double(N), moduli, 3500, N / 2);
+        drawSegment(target, 120, 3720, 6615, 120, QColor(blue));
+        drawSegmentsOf(target, double(N), moduli, 3500, N + 2);
+        break;
+    }
     }
 }
 
-TEST(PictureArea, ScreenRatioChangeDrawsTheCurvesAsDrawingThereDoes) {
-    auto moving = atZoom(1.0);
-    plot(*moving, red, 2);
-    moving->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(moving.get()));
-    for (const double ratio : {2.0, 1.5, 1.0}) {
-        QScreen* screen = ratio == 1.0 ? QGuiApplication::primaryScreen() : screenAtRatio(ratio);
-        if (!screen) continue;
-        moving->windowHandle()->setScreen(screen);
-        QApplication::processEvents();
-        ASSERT_EQ(moving->devicePixelRatioF(), ratio);
-        for (const double zoom : {1.0, 1.7, 1.0}) {
-            zoomTo(*moving, zoom);
-            auto fresh = atZoom(zoom, screen);
-            plot(*fresh, red, 2);
-            EXPECT_TRUE(samePicture(moving->picture(), fresh->picture())) << "ratio " << ratio << ", zoom " << zoom;
+// One step of a script. A drawing goes into the draft taken aside while
+// there is one, else onto the picture. A zoom lays the picture out at it, as
+// a window zooms its design, reading the picture in between where asked (as
+// a repaint may), and checks it. The check of the order: drawing what the
+// picture shows in the other order gives another picture.
+struct Step {
+    enum class Kind { Draw, AsideOver, AsideAlone, Put, Clear, Show, Screen, Zoom, ZoomReadBetween, OrderShows } kind;
+    Drawing drawing{};
+    double value = 0;  // a zoom, a screen's ratio
+};
+
+Step drawn(Drawing::Kind kind, QRgb colour, unsigned seed) { return {Step::Kind::Draw, {kind, colour, seed}}; }
+Step plotted(QRgb colour, unsigned seed) { return drawn(Drawing::Kind::Plot, colour, seed); }
+Step longCurve(QRgb colour, unsigned seed) { return drawn(Drawing::Kind::LongCurve, colour, seed); }
+Step zoomed(double zoom) { return {Step::Kind::Zoom, {}, zoom}; }
+Step zoomedReadBetween(double zoom) { return {Step::Kind::ZoomReadBetween, {}, zoom}; }
+Step onScreen(double ratio) { return {Step::Kind::Screen, {}, ratio}; }
+Step just(Step::Kind kind) { return {kind}; }
+
+struct RedrawCase {
+    const char* name;
+    std::vector<Step> script;
+};
+void PrintTo(const RedrawCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<RedrawCase> redrawCases() {
+    using K = Step::Kind;
+    std::vector<RedrawCase> cases = {
+        // A row from a real fault: the enlarged view restored from its
+        // maximised zoom (1.7 to 2.28 on common screens) to 1, or maximised
+        // again, scaled its curves pixel by pixel, with holes going down and
+        // uneven widths going up. Now the picture is that of drawing at the
+        // new zoom.
+        {"ZoomChangeDrawsTheCurvesAsDrawingAtTheNewZoomDoes",
+         {plotted(red, 1), zoomedReadBetween(1.5), zoomed(1.7), zoomedReadBetween(2.0), zoomed(2.28),
+          zoomedReadBetween(1.0), zoomed(2.28), zoomedReadBetween(1.7), zoomed(1.0)}},
+        {"ScreenRatioChangeDrawsTheCurvesAsDrawingThereDoes",
+         {plotted(red, 2), just(K::Show), onScreen(2.0), zoomed(1.0), zoomed(1.7), zoomed(1.0), onScreen(1.5),
+          zoomed(1.0), zoomed(1.7), zoomed(1.0), onScreen(1.0), zoomed(1.0), zoomed(1.7), zoomed(1.0)}},
+        // The enlarged view draws plot over plot: both come back, the later
+        // over the earlier.
+        {"DrawOverOfTwoPlotsIsDrawnAfreshInItsOrder",
+         {plotted(red, 3), plotted(blue, 4), zoomed(2.28), just(K::OrderShows)}},
+        {"AfterClearAZoomChangeBringsNoCurveBack",
+         {plotted(red, 5), just(K::Clear), zoomed(2.0), plotted(red, 6), zoomed(1.7)}},
+        // A long plot draws into a draft and puts it on: what it drew comes
+        // back with what the draft was made of, the picture so far or the
+        // decoration.
+        {"APutDraftIsDrawnAfreshWithWhatItWasMadeOf",
+         {plotted(red, 7), just(K::AsideOver), plotted(blue, 8), just(K::Put), zoomed(2.0), just(K::AsideAlone),
+          plotted(blue, 9), just(K::Put), zoomed(1.5)}},
+        // Segments drawn one by one, as a curve's are, and one of another
+        // colour across them come back exact.
+        {"SegmentsOneByOneAreDrawnAfreshInTheirOrder",
+         {drawn(Drawing::Kind::Segments, red, 11), zoomed(2.28)}},
+    };
+    // Long curves plotted again at the same N, as a plot does (aside into a
+    // draft, the picture cleared, the draft put on) and straight onto the
+    // picture: the storage a clear kept for them holds the new points, never
+    // the old, when they are drawn afresh at a new zoom.
+    RedrawCase again{"LongCurvesPlottedAgainAreDrawnAfreshAsTheNewOnes", {longCurve(red, 21), longCurve(blue, 22)}};
+    double zoom = 1.0;
+    for (const unsigned seed : {23u, 25u, 27u}) {
+        for (const Step& s : {just(K::AsideAlone), longCurve(red, seed), longCurve(blue, seed + 1), just(K::Clear),
+                              just(K::Put), zoomed(zoom += 0.3), just(K::Clear), longCurve(blue, seed + 10),
+                              longCurve(red, seed + 11), zoomed(zoom += 0.2)})
+            again.script.push_back(s);
+    }
+    cases.push_back(again);
+    return cases;
+}
+
+// A picture drawn afresh at a new zoom or screen ratio is the picture that
+// drawing what it shows there gives.
+class DrawnAfresh : public ::testing::TestWithParam<RedrawCase> {};
+
+TEST_P(DrawnAfresh, AsDrawingAtTheNewZoomOrRatio) {
+    auto area = atZoom(1.0);
+    QScreen* screen = nullptr;  // the area's, where it was moved
+    double zoom = 1.0;
+    std::vector<Drawing> shows;    // what the picture shows, in drawing order
+    std::optional<PictureArea::Draft> aside;
+    std::vector<Drawing> drafted;  // what the draft shows
+    const auto drawnThere = [&](const auto& drawings) {
+        auto fresh = atZoom(zoom, screen);
+        for (const Drawing& d : drawings) draw(*fresh, d);
+        return fresh->picture();
+    };
+    bool skipping = false;  // the steps on a screen this platform does not have
+    const std::vector<Step>& script = GetParam().script;
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        const Step& s = script[i];
+        if (skipping && s.kind != Step::Kind::Screen) continue;
+        SCOPED_TRACE(testing::Message() << "step " << i << ", zoom " << zoom << ", ratio " << area->devicePixelRatioF());
+        switch (s.kind) {
+        case Step::Kind::Draw:
+            if (aside) {
+                draw(*aside, s.drawing);
+                drafted.push_back(s.drawing);
+            } else {
+                draw(*area, s.drawing);
+                shows.push_back(s.drawing);
+            }
+            break;
+        case Step::Kind::AsideOver:
+        case Step::Kind::AsideAlone: {
+            const bool alone = s.kind == Step::Kind::AsideAlone;
+            aside = area->draft(alone);
+            drafted = alone ? std::vector<Drawing>{} : shows;
+            break;
+        }
+        case Step::Kind::Put:
+            ASSERT_TRUE(area->put(std::move(*aside)));
+            aside.reset();
+            shows = drafted;
+            break;
+        case Step::Kind::Clear:
+            area->clear();
+            shows.clear();
+            break;
+        case Step::Kind::Show:
+            area->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(area.get()));
+            break;
+        case Step::Kind::Screen:
+            screen = s.value == 1.0 ? QGuiApplication::primaryScreen() : screenAtRatio(s.value);
+            if ((skipping = !screen)) break;
+            area->windowHandle()->setScreen(screen);
+            QApplication::processEvents();
+            ASSERT_EQ(area->devicePixelRatioF(), s.value);
+            break;
+        case Step::Kind::Zoom:
+        case Step::Kind::ZoomReadBetween:
+            zoom = s.value;
+            zoomTo(*area, zoom, s.kind == Step::Kind::ZoomReadBetween);
+            EXPECT_TRUE(samePicture(area->picture(), drawnThere(shows)));
+            break;
+        case Step::Kind::OrderShows:
+            ASSERT_FALSE(samePicture(drawnThere(shows), drawnThere(std::views::reverse(shows))))
+                << "the drawings must cross";
+            break;
         }
     }
 }
 
-// The enlarged view draws plot over plot: both come back, the later over
-// the earlier.
-TEST(PictureArea, DrawOverOfTwoPlotsIsDrawnAfreshInItsOrder) {
-    constexpr QRgb blue = 0xFF0000FFu;
-    auto area = atZoom(1.0);
-    plot(*area, red, 3);
-    plot(*area, blue, 4);
-    zoomTo(*area, 2.28);
-    auto fresh = atZoom(2.28), reversed = atZoom(2.28);
-    plot(*fresh, red, 3);
-    plot(*fresh, blue, 4);
-    plot(*reversed, blue, 4);
-    plot(*reversed, red, 3);
-    ASSERT_FALSE(samePicture(fresh->picture(), reversed->picture())) << "the plots must cross";
-    EXPECT_TRUE(samePicture(area->picture(), fresh->picture()));
-}
-
-TEST(PictureArea, AfterClearAZoomChangeBringsNoCurveBack) {
-    auto area = atZoom(1.0);
-    plot(*area, red, 5);
-    area->clear();
-    zoomTo(*area, 2.0);
-    EXPECT_TRUE(samePicture(area->picture(), atZoom(2.0)->picture()));
-    plot(*area, red, 6);
-    zoomTo(*area, 1.7);
-    auto fresh = atZoom(1.7);
-    plot(*fresh, red, 6);
-    EXPECT_TRUE(samePicture(area->picture(), fresh->picture()));
-}
-
-// A long plot draws into a draft and puts it on: what it drew comes back
-// with what the draft was made of, the picture so far or the decoration.
-TEST(PictureArea, APutDraftIsDrawnAfreshWithWhatItWasMadeOf) {
-    constexpr QRgb blue = 0xFF0000FFu;
-    auto area = atZoom(1.0);
-    plot(*area, red, 7);
-    PictureArea::Draft over = area->draft(false);
-    plot(over, blue, 8);
-    ASSERT_TRUE(area->put(std::move(over)));
-    zoomTo(*area, 2.0);
-    auto both = atZoom(2.0);
-    plot(*both, red, 7);
-    plot(*both, blue, 8);
-    EXPECT_TRUE(samePicture(area->picture(), both->picture()));
-
-    PictureArea::Draft alone = area->draft(true);
-    plot(alone, blue, 9);
-    ASSERT_TRUE(area->put(std::move(alone)));
-    zoomTo(*area, 1.5);
-    auto fresh = atZoom(1.5);
-    plot(*fresh, blue, 9);
-    EXPECT_TRUE(samePicture(area->picture(), fresh->picture()));
-}
-
-// Long curves plotted again at the same N, as a plot does (aside into a
-// draft, the picture cleared, the draft put on) and straight onto the
-// picture: the storage a clear kept for them holds the new points, never
-// the old, when they are drawn afresh at a new zoom.
-TEST(PictureArea, LongCurvesPlottedAgainAreDrawnAfreshAsTheNewOnes) {
-    constexpr QRgb blue = 0xFF0000FFu;
-    const std::size_t N = 100000;  // beyond the length whose storage a clear keeps
-    const auto curve = [&](auto& target, QRgb colour, unsigned seed) {
-        const std::vector<double> moduli = randomModuli(N + 2, seed);
-        drawCurve([&](std::size_t points, const PointSource& source) {
-            return target.drawPolyline(points, source, QColor(colour));
-        }, designPlot, double(N), moduli, 3500);
-    };
-    auto area = atZoom(1.0);
-    curve(*area, red, 21);
-    curve(*area, blue, 22);
-    double zoom = 1.0;
-    for (const unsigned seed : {23u, 25u, 27u}) {
-        PictureArea::Draft aside = area->draft(true);
-        curve(aside, red, seed);
-        curve(aside, blue, seed + 1);
-        area->clear();
-        ASSERT_TRUE(area->put(std::move(aside)));
-        zoom += 0.3;
-        zoomTo(*area, zoom);
-        auto fresh = atZoom(zoom);
-        curve(*fresh, red, seed);
-        curve(*fresh, blue, seed + 1);
-        EXPECT_TRUE(samePicture(area->picture(), fresh->picture())) << "aside, seed " << seed;
-
-        area->clear();
-        curve(*area, blue, seed + 10);
-        curve(*area, red, seed + 11);
-        zoom += 0.2;
-        zoomTo(*area, zoom);
-        auto direct = atZoom(zoom);
-        curve(*direct, blue, seed + 10);
-        curve(*direct, red, seed + 11);
-        EXPECT_TRUE(samePicture(area->picture(), direct->picture())) << "on the picture, seed " << seed;
-    }
-}
-
-// Segments drawn one by one, as a curve's are, and one of another colour
-// across them: kept as they go on from each other, they come back exact.
-TEST(PictureArea, SegmentsOneByOneAreDrawnAfreshInTheirOrder) {
-    constexpr QRgb blue = 0xFF0000FFu;
-    const std::size_t N = 10000;
-    const std::vector<double> moduli = randomModuli(N + 2, 11);
-    const auto draw = [&](PictureArea& area) {
-        drawSegmentsOf(area, double(N), moduli, 3500, N / 2);
-        area.drawSegment(120, 3720, 6615, 120, QColor(blue));
-        drawSegmentsOf(area, double(N), moduli, 3500, N + 2);
-    };
-    auto area = atZoom(1.0);
-    draw(*area);
-    zoomTo(*area, 2.28);
-    auto fresh = atZoom(2.28);
-    draw(*fresh);
-    EXPECT_TRUE(samePicture(area->picture(), fresh->picture()));
-}
+INSTANTIATE_TEST_SUITE_P(PictureArea, DrawnAfresh, ::testing::ValuesIn(redrawCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The 8-connected pieces of a set of pixels.
 int pieces(const Pixels& pixels) {
@@ -881,7 +914,7 @@ TEST(PictureArea, BeyondTheKeptPointsAZoomDownLeavesNoHoles) {
         zigzag.push_back(float(120 + 80 * i));
         zigzag.push_back(i % 2 ? 200.0f : 3600.0f);
     }
-    area->drawPolyline(zigzag, QColor(red));
+    drawPolyline(*area, zigzag, QColor(red));
     ASSERT_EQ(pieces(marked(area->picture(), red)), 1);
     zoomTo(*area, 1.0);
     const Pixels down = marked(area->picture(), red);
@@ -897,6 +930,23 @@ TEST(PictureArea, BeyondTheKeptPointsAZoomDownLeavesNoHoles) {
     auto fresh = atZoom(2.0, nullptr, false);
     plot(*fresh, red, 10);
     EXPECT_TRUE(samePicture(area->picture(), fresh->picture()));
+}
+
+// What is long, where each room asks it, on both sides of 2^17 samples: the
+// commands (a plot of N steps has N + 2 samples) go off the window's thread,
+// the rasteriser draws a curve (a point a sample) on threads, and a clear
+// keeps the curve's storage, all three from the same length on.
+TEST(LongRule, CommandsRasteriserAndPictureAgreeAtTwoToTheSeventeenSamples) {
+    std::uint32_t pixel = 0;
+    Rasteriser r(PixelBuffer{&pixel, 1, 1, 1}, 1.0, 1.0);
+    r.setThreads(8);
+    for (const auto& [samples, isLong] : {std::pair{std::size_t{131071}, false}, std::pair{std::size_t{131072}, true},
+                                          std::pair{std::size_t{131073}, true}}) {
+        SCOPED_TRACE(testing::Message() << samples << " samples");
+        EXPECT_EQ(isLongPlot(double(samples) - 2), isLong);
+        EXPECT_EQ(r.threadsFor(samples) > 1, isLong);
+        EXPECT_EQ(PictureArea::keepsStorageOf(samples), isLong);
+    }
 }
 
 // Up to long enough to be drawn on several threads.

@@ -171,9 +171,11 @@ TEST(ReadingPlan, ReadsThePositionAndTheValueOffTheGrid) {
 namespace varenko::ui {
 namespace {
 
-// 2^17 samples are N = 2^17 - 2 steps: the last plot drawn on the window's thread.
+// 2^17 samples are N = 2^17 - 2 steps: the shortest plot drawn off the
+// window's thread.
 TEST(PlotPlan, LongFromTwoToTheSeventeenSamples) {
-    EXPECT_FALSE(isLongPlot(131070));
+    EXPECT_FALSE(isLongPlot(131069));
+    EXPECT_TRUE(isLongPlot(131070));
     EXPECT_TRUE(isLongPlot(131071));
     EXPECT_FALSE(isLongPlot(1000));
     EXPECT_TRUE(isLongPlot(1e6));

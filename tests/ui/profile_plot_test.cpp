@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include "form1_fixture.h"
+#include "tests/ui/picture_drawing.h"
 #include "texts/TestiCampi.h"
 #include "ui/PictureArea.h"
 
@@ -106,7 +107,7 @@ TEST_F(ProfilePlotTest, PictureEqualsTheSegmentsDrawnOneByOne) {
     const double kI = g.heightI / *std::max_element(I.begin(), I.end());
     for (const auto& [moduli, k, colour] : {std::tuple{&V, kV, black}, std::tuple{&I, kI, red}})
         for (std::size_t i = 0; i + 1 < moduli->size(); ++i)
-            plot->drawSegment(float(g.left + double(i) * g.span / N), float(g.baseline - (*moduli)[i] * k),
+            drawSegment(*plot, float(g.left + double(i) * g.span / N), float(g.baseline - (*moduli)[i] * k),
                               float(g.left + double(i + 1) * g.span / N),
                               float(g.baseline - (*moduli)[i + 1] * k), QColor(colour));
     EXPECT_EQ(drawn, plot->picture());

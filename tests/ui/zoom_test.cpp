@@ -175,10 +175,10 @@ void expectMainDesignFills(Form1& form, double zoom) {
     EXPECT_DOUBLE_EQ(form.zoom(), zoom);
     const int w = zoomedPx(form1Geometry.window.w, zoom), h = zoomedPx(form1Geometry.window.h, zoom);
     const QPoint origin((form.width() - w) / 2, (form.height() - h) / 2);
-    const Row& esci = rowNamed(form1Layout(), "Command5");
+    const Row& exitButton = rowNamed(form1Layout(), "Command5");
     EXPECT_EQ(form.controls().widget(QStringLiteral("Command5"))->geometry(),
-              QRect(origin.x() + zoomedPx(esci.x, zoom), origin.y() + zoomedPx(esci.y, zoom),
-                    zoomedPx(esci.w, zoom), zoomedPx(esci.h, zoom)));
+              QRect(origin.x() + zoomedPx(exitButton.x, zoom), origin.y() + zoomedPx(exitButton.y, zoom),
+                    zoomedPx(exitButton.w, zoom), zoomedPx(exitButton.h, zoom)));
     expectEveryControlInside(&form);
 }
 

@@ -286,8 +286,8 @@ void Form1::setText(form1::Control control, const QString& value) {
         showText(qobject_cast<QLabel*>(w), value);
 }
 
-bool Form1::checkField(const std::string& text, Campo campo) {
-    const MessaggiCampo& m = MessaggiDi(campo);
+bool Form1::checkField(const std::string& text, Campo kind) {
+    const MessaggiCampo& m = MessaggiDi(kind);
     ControlloCasellaTesto(text, m.Frase, m.Frase1, Bandierina, messenger(this));
     return Bandierina == 0;
 }
@@ -295,7 +295,7 @@ bool Form1::checkField(const std::string& text, Campo campo) {
 bool Form1::readFields(std::span<const CheckedField> fields, std::vector<std::string>& texts) {
     for (const CheckedField& f : fields) {
         texts.push_back(text(f.control).toStdString());
-        if (!checkField(texts.back(), f.campo)) return false;
+        if (!checkField(texts.back(), f.kind)) return false;
     }
     return true;
 }

@@ -53,18 +53,18 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     option1_ = qobject_cast<QRadioButton*>(controls_.widget(form2::Button("Option1")));
     option2_ = qobject_cast<QRadioButton*>(controls_.widget(form2::Button("Option2")));
-    auto* chiudi = qobject_cast<QPushButton*>(controls_.widget(form2::Button("Command1")));
+    auto* closeButton = qobject_cast<QPushButton*>(controls_.widget(form2::Button("Command1")));
     option1_->setChecked(true);
     setTabOrder(option1_, option2_);
-    setTabOrder(option2_, chiudi);
+    setTabOrder(option2_, closeButton);
 
     PictureArea* plot = picture();
     plot->setCursor(Qt::CrossCursor);
     plot->setMouseTracking(true);  // moves without a button pressed are the readout's
     connect(plot, &PictureArea::mouseMoved, this, &Form2::Picture1_MouseMove);
-    connect(chiudi, &QPushButton::clicked, this, &Form2::unload);
+    connect(closeButton, &QPushButton::clicked, this, &Form2::unload);
     // "Chiudi" during a long plot stops it and closes the view.
-    LongSteps::setClosesWindow(chiudi);
+    LongSteps::setClosesWindow(closeButton);
 }
 
 void Form2::placeOn(QScreen* on, QMargins frame) {
