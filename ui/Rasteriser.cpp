@@ -924,17 +924,21 @@ std::size_t drawOnOneThread(const Raster& r, const PointSource& source, std::siz
 }
 
 // The polyline on several threads of the program's team. The points are cut
-// into ranges, a few per thread, that meet at a point; each gatherer takes
-// the next range not taken yet (so one slowed down, sharing its core, takes
-// fewer) and gathers it into runs of its own. The runs are merged and the
-// columns are cut into ranges that are painted in parts, so no two write the
-// same pixel. A part the team cannot give a thread of its own runs on the
-// calling thread, so every range and every column range is drawn whatever
-// threads there are. If a range does not go forward or the source gives
-// fewer points, the polyline is drawn on one thread.
+// into ranges that meet at a point, at least a few per thread and each of
+// at most half the points a thread takes at least (a fraction of a
+// millisecond); each gatherer takes the next range not taken yet (so one
+// slowed down, sharing its core, takes fewer, and the last to end waits for
+// no more than one short range) and gathers it into runs of its own. The
+// runs are merged and the columns are cut into ranges that are painted in
+// parts, so no two write the same pixel. A part the team cannot give a
+// thread of its own runs on the calling thread, so every range and every
+// column range is drawn whatever threads there are. If a range does not go
+// forward or the source gives fewer points, the polyline is drawn on one
+// thread.
 std::size_t drawOnThreads(const Raster& r, const PointSource& source, std::size_t points, unsigned threads,
-                          std::uint32_t colour) {
-    const std::size_t ranges = std::size_t{4} * threads;
+                          std::size_t pointsEach, std::uint32_t colour) {
+    const std::size_t ranges =
+        std::max(std::size_t{4} * threads, points / std::max<std::size_t>(pointsEach / 2, 1));
     const auto lastOf = [&](std::size_t i) { return (points - 1) * (i + 1) / ranges; };
     std::atomic<std::size_t> next{0};
     std::atomic<bool> whole{true};  // every range taken went forward, with all its points
@@ -1009,7 +1013,7 @@ std::size_t Rasteriser::drawPolyline(std::size_t points, const PointSource& sour
     if (empty()) return points;
     const Raster r = rasterOf(target_, k_, scale_);
     const auto threads = static_cast<unsigned>(std::min<std::size_t>(threads_, points / pointsPerThread_));
-    return threads > 1 ? drawOnThreads(r, source, points, threads, colour)
+    return threads > 1 ? drawOnThreads(r, source, points, threads, pointsPerThread_, colour)
                        : drawOnOneThread(r, source, 0, points - 1, colour);
 }
 
