@@ -403,8 +403,17 @@ Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& Mod
     // solved once, by the very code vdixeidix runs, so each sample has the bits
     // and the faults of a full vdixeidix at x (the line-data faults are those
     // of the first sample).
-    const OndeProfilo onde =
-        ondeProfilo(linea.ReZl, linea.ImZl, linea.ReZs, linea.ImZs, linea.Vs, linea.l, linea.Zo);
+    // A fault of the line data is the first sample's: the kept arrays are
+    // zeroed as fresh ones are (see dimensiona).
+    const OndeProfilo onde = [&] {
+        try {
+            return ondeProfilo(linea.ReZl, linea.ImZl, linea.ReZs, linea.ImZs, linea.Vs, linea.l, linea.Zo);
+        } catch (const Fault&) {
+            std::fill(ModuliV.begin(), ModuliV.end(), 0.0);
+            std::fill(ModuliI.begin(), ModuliI.end(), 0.0);
+            throw;
+        }
+    }();
     Campionatore campionatore(onde, s, ModuliV, ModuliI, blocchi, perBlocco, opzioni.arresto);
     perBlocchi(thread, blocchi.size(), [&](std::size_t k) { campionatore.campiona(k); });
     try {

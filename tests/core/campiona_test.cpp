@@ -456,7 +456,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoParallelo{.nome = "MassimiPariOltreIBordi", .dati = linea(100, 0, 50, 0, 100, 0, 50),
                       .N = 4001},
         // No voltage: every sample is +0.
-        CasoParallelo{.nome = "TuttoZero", .dati = linea(100, 0, 50, 0, 0, 1, 50), .N = 4001}),
+        CasoParallelo{.nome = "TuttoZero", .dati = linea(100, 0, 50, 0, 0, 1, 50), .N = 4001},
+        // Zl = -Zo: the reflection coefficient is singular, a fault of the
+        // line data, found before the first block: every sample is a zero.
+        CasoParallelo{.nome = "GuastoDeiDatiDellaLinea", .dati = linea(-50, 0, 50, 0, 100, 1, 50), .N = 1000}),
     [](const auto& info) { return info.param.nome; });
 
 // The case of a fault in mid-profile is one: the fault is there, after some
