@@ -76,13 +76,20 @@ constexpr std::size_t pezzoDimensione = std::size_t{2} << 20;
 // that goes at the pace of page faults, ten times slower on one thread than
 // the writing. Where the kernel can do it without the program writing a byte
 // (Linux's MADV_POPULATE_WRITE) the zeros are then written only once, by
-// resize.
+// resize. Arrays already of n elements (the same N again) are left as they
+// are: every sample is written over, and a fault zeroes from its sample on
+// (Campionatore::esito), so zeros first would only be a pass over both
+// arrays on one thread while the others wait.
 void dimensiona(std::vector<double>& v, std::size_t n, unsigned thread, const std::stop_token& stop) {
     const auto annullato = [&] {
         if (!stop.stop_requested()) return false;
         std::vector<double>().swap(v);
         return true;
     };
+    if (v.capacity() == n && v.size() == n) {
+        if (annullato()) throw CampionamentoAnnullato();
+        return;
+    }
     if (v.capacity() != n) {
         std::vector<double>().swap(v);
         v.reserve(n);
@@ -114,8 +121,7 @@ void rilascia(std::vector<double>& V, std::vector<double>& I) {
 
 // The samples of one block, [k C, (k + 1) C) with C samples per block.
 struct Blocco {
-    Massimi massimi{0, 0};    // of the block's samples
-    bool campionato = false;  // its samples were written, maybe not all of them
+    Massimi massimi{0, 0};  // of the block's samples
 };
 
 // Samples blocks of the profile on several threads with the bits and the
@@ -126,8 +132,8 @@ struct Blocco {
 // - the maxima are taken with >= per block and then over the blocks in
 //   order, which is a pass over the arrays in order;
 // - a fault records the sample where it happened; blocks from the first fault
-//   on are not begun, and esito() clears what later blocks wrote, so the
-//   arrays hold the samples before the first fault and zeros from it on.
+//   on are not begun, and esito() zeroes the arrays from it on, so they
+//   hold the samples before the first fault and zeros from it on.
 class Campionatore {
 public:
     Campionatore(const OndeProfilo& onde, double s, std::vector<double>& V, std::vector<double>& I,
@@ -139,7 +145,6 @@ public:
         if (abbandona(k)) return;
         const std::size_t inizio = k * perBlocco_;
         const std::size_t fine = std::min(campioni_, inizio + perBlocco_);
-        blocchi_[k].campionato = true;
         std::size_t i = inizio;
         try {
             blocchi_[k].massimi = campionaDa(i, fine, sommaRipetuta(0, s_, inizio));
@@ -158,14 +163,9 @@ public:
         if (annullato_) throw CampionamentoAnnullato();
         const std::size_t f = primoGuasto_;
         if (f < campioni_) {
-            for (std::size_t k = 0; k < blocchi_.size(); ++k) {
-                if (!blocchi_[k].campionato) continue;
-                const std::size_t da = std::max(f, k * perBlocco_);
-                const std::size_t a = std::min(campioni_, (k + 1) * perBlocco_);
-                if (da >= a) continue;
-                std::fill(V_ + da, V_ + a, 0.0);
-                std::fill(I_ + da, I_ + a, 0.0);
-            }
+            // Blocks not begun hold what the arrays held before (see dimensiona).
+            std::fill(V_ + f, V_ + campioni_, 0.0);
+            std::fill(I_ + f, I_ + campioni_, 0.0);
             throw Fault(tipoGuasto_);
         }
         // 4.-5. >= from element 0 moves a tie to the later element; moduli are
@@ -403,8 +403,17 @@ Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& Mod
     // solved once, by the very code vdixeidix runs, so each sample has the bits
     // and the faults of a full vdixeidix at x (the line-data faults are those
     // of the first sample).
-    const OndeProfilo onde =
-        ondeProfilo(linea.ReZl, linea.ImZl, linea.ReZs, linea.ImZs, linea.Vs, linea.l, linea.Zo);
+    // A fault of the line data is the first sample's: the kept arrays are
+    // zeroed as fresh ones are (see dimensiona).
+    const OndeProfilo onde = [&] {
+        try {
+            return ondeProfilo(linea.ReZl, linea.ImZl, linea.ReZs, linea.ImZs, linea.Vs, linea.l, linea.Zo);
+        } catch (const Fault&) {
+            std::fill(ModuliV.begin(), ModuliV.end(), 0.0);
+            std::fill(ModuliI.begin(), ModuliI.end(), 0.0);
+            throw;
+        }
+    }();
     Campionatore campionatore(onde, s, ModuliV, ModuliI, blocchi, perBlocco, opzioni.arresto);
     perBlocchi(thread, blocchi.size(), [&](std::size_t k) { campionatore.campiona(k); });
     try {

@@ -82,7 +82,7 @@ struct OpzioniCampionamento {
     // CampionamentoAnnullato, within a block's or a piece's time.
     std::stop_token arresto = {};
     // Called on the calling thread after the arrays are dimensioned and
-    // before the first sample.
+    // before the first sample (zeros, or what they held when kept).
     std::function<void()> dimensionati = {};
     // Samples per block: the unit of work of a thread and the interval at
     // which a stop is seen (16384 samples take about half a millisecond).
@@ -104,7 +104,8 @@ public:
 
 // Samples the line at x = 0, s, s+s, ... (s = l/N, by repeated addition) for
 // i = 0 ... N+1, N+1 rounded to a 32-bit integer, into ModuliV and ModuliI,
-// which are re-dimensioned to N + 2 elements first, and returns their maxima.
+// which are re-dimensioned to N + 2 elements first (arrays of that size are
+// kept as they are, every element written over), and returns their maxima.
 // Faults: N = 0 (DivisionByZero, before anything changes); N + 1 beyond 32
 // bits or arrays the budget does not grant (OutOfMemory, before sampling);
 // N + 1 rounding to a negative index (OutOfRange, before sampling); these

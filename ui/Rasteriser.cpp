@@ -1,12 +1,15 @@
 #include "ui/Rasteriser.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -40,21 +43,47 @@ namespace {
 // The device pixels of each design pixel along one axis of the image, i from
 // -2 (the margin designOf() clamps to) to beyond the image: first(i) to
 // end(i) - 1 of DesignPixels (ui/Twips.h), looked up rather than computed,
-// since a plot asks for them at every point.
+// since a plot asks for them at every point. A table depends only on m and
+// its length, and making one takes a division per entry, more than drawing a
+// short curve: the last few are kept for every drawing after (see table()).
 class Axis {
 public:
-    Axis(double m, double hi) : first_(static_cast<std::size_t>(std::floor(hi)) + 5) {
-        const DesignPixels grid{m};
-        for (std::size_t i = 0; i < first_.size(); ++i) first_[i] = grid.first(static_cast<int>(i) - 2);
-    }
-    int first(int i) const { return first_[static_cast<std::size_t>(i + 2)]; }
+    Axis(double m, double hi)
+        : table_(table(m, static_cast<std::size_t>(std::floor(hi)) + 5)), first_(table_->data() + 2) {}
+    int first(int i) const { return first_[i]; }
     int end(int i) const {
         const int from = first(i), next = first(i + 1);
         return next > from ? next : from + 1;
     }
 
 private:
-    std::vector<int> first_;
+    using Table = std::vector<int>;
+    // A table for m of at least the given length, kept or made.
+    static std::shared_ptr<const Table> table(double m, std::size_t length) {
+        struct Kept {
+            double m;
+            std::shared_ptr<const Table> table;
+        };
+        static std::mutex lock;
+        static std::array<Kept, 4> kept;  // both axes of both windows' pictures
+        static std::size_t next = 0;
+        const std::lock_guard<std::mutex> hold(lock);
+        for (const Kept& k : kept)
+            if (k.table && k.m == m && k.table->size() >= length) return k.table;
+        const DesignPixels grid{m};
+        auto made = std::make_shared<Table>(length);
+        for (std::size_t i = 0; i < length; ++i) (*made)[i] = grid.first(static_cast<int>(i) - 2);
+        // A longer table for the same m takes the shorter one's place.
+        Kept* slot = &kept[next];
+        for (Kept& k : kept)
+            if (k.table && k.m == m) slot = &k;
+        if (slot == &kept[next]) next = (next + 1) % kept.size();
+        *slot = {m, made};
+        return made;
+    }
+
+    std::shared_ptr<const Table> table_;
+    const int* first_;  // entry 0 of the design pixels
 };
 
 // The image being drawn into, as the rasteriser sees it.
@@ -895,17 +924,21 @@ std::size_t drawOnOneThread(const Raster& r, const PointSource& source, std::siz
 }
 
 // The polyline on several threads of the program's team. The points are cut
-// into ranges, a few per thread, that meet at a point; each gatherer takes
-// the next range not taken yet (so one slowed down, sharing its core, takes
-// fewer) and gathers it into runs of its own. The runs are merged and the
-// columns are cut into ranges that are painted in parts, so no two write the
-// same pixel. A part the team cannot give a thread of its own runs on the
-// calling thread, so every range and every column range is drawn whatever
-// threads there are. If a range does not go forward or the source gives
-// fewer points, the polyline is drawn on one thread.
+// into ranges that meet at a point, at least a few per thread and each of
+// at most half the points a thread takes at least (a fraction of a
+// millisecond); each gatherer takes the next range not taken yet (so one
+// slowed down, sharing its core, takes fewer, and the last to end waits for
+// no more than one short range) and gathers it into runs of its own. The
+// runs are merged and the columns are cut into ranges that are painted in
+// parts, so no two write the same pixel. A part the team cannot give a
+// thread of its own runs on the calling thread, so every range and every
+// column range is drawn whatever threads there are. If a range does not go
+// forward or the source gives fewer points, the polyline is drawn on one
+// thread.
 std::size_t drawOnThreads(const Raster& r, const PointSource& source, std::size_t points, unsigned threads,
-                          std::uint32_t colour) {
-    const std::size_t ranges = std::size_t{4} * threads;
+                          std::size_t pointsEach, std::uint32_t colour) {
+    const std::size_t ranges =
+        std::max(std::size_t{4} * threads, points / std::max<std::size_t>(pointsEach / 2, 1));
     const auto lastOf = [&](std::size_t i) { return (points - 1) * (i + 1) / ranges; };
     std::atomic<std::size_t> next{0};
     std::atomic<bool> whole{true};  // every range taken went forward, with all its points
@@ -984,7 +1017,7 @@ std::size_t Rasteriser::drawPolyline(std::size_t points, const PointSource& sour
     if (empty()) return points;
     const Raster r = rasterOf(target_, k_, scale_);
     const unsigned threads = threadsFor(points);
-    return threads > 1 ? drawOnThreads(r, source, points, threads, colour)
+    return threads > 1 ? drawOnThreads(r, source, points, threads, pointsPerThread_, colour)
                        : drawOnOneThread(r, source, 0, points - 1, colour);
 }
 

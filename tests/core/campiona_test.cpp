@@ -65,11 +65,15 @@ TEST_P(Campiona, ProfiloOGuasto) {
     int chiamate = 0;
     auto dimensioned = [&] {
         ++chiamate;
-        // Dimensioned, and not a sample taken yet.
+        // Dimensioned, and not a sample taken yet: zeros, or the old arrays
+        // as they were when they are of this size already (N = 1).
         EXPECT_EQ(V.size(), k.campioni);
         EXPECT_EQ(I.size(), k.campioni);
-        EXPECT_TRUE(std::all_of(V.begin(), V.end(), [](double v) { return v == 0; }));
-        EXPECT_TRUE(std::all_of(I.begin(), I.end(), [](double v) { return v == 0; }));
+        const bool tenuti = k.campioni == prima.size();
+        for (std::size_t i = 0; i < V.size() && i < I.size(); ++i) {
+            EXPECT_EQ(V[i], tenuti ? prima[i] : 0.0) << i;
+            EXPECT_EQ(I[i], tenuti ? prima[i] : 0.0) << i;
+        }
     };
 
     std::optional<Massimi> m;
@@ -386,27 +390,36 @@ class Parallelo : public testing::TestWithParam<CasoParallelo> {};
 // Whatever the threads and the blocks, the arrays, the maxima and the fault
 // are those of the sampling in order, bit for bit. Blocks of 1 and 3 samples
 // put a border between almost every pair of samples (up to 200000 blocks, so
-// the test stays quick), 16384 is the size the program uses.
+// the test stays quick), 16384 is the size the program uses. Into fresh
+// arrays, and into arrays of the same size full of -1, which are kept as they
+// are: every sample, and every zero past a fault, must be written over them.
 TEST_P(Parallelo, ComeInOrdineBitPerBit) {
     const CasoParallelo& k = GetParam();
     const ProfiloInOrdine atteso = campionaInOrdine(k.dati, k.N);
     for (unsigned thread : {1u, 2u, 3u, 8u, 15u}) {
         for (std::size_t perBlocco : std::initializer_list<std::size_t>{1, 3, 1000, 16384}) {
-            if (static_cast<double>(atteso.V.size()) / static_cast<double>(perBlocco) > 200000) continue;
-            SCOPED_TRACE(testing::Message() << thread << " threads, blocks of " << perBlocco);
-            std::vector<double> V = {-1}, I = {-1};
-            std::optional<Massimi> m;
-            const OpzioniCampionamento opzioni{
-                .budget = budgetAmpio, .fili = thread, .campioniPerBlocco = perBlocco};
-            EXPECT_EQ(guastoDi([&] { m = CampionaLinea(k.dati, k.N, V, I, opzioni); }), atteso.guasto);
-            ASSERT_EQ(V.size(), atteso.V.size());
-            ASSERT_EQ(I.size(), atteso.I.size());
-            EXPECT_EQ(primoDiverso(V, atteso.V), V.size()) << "first different |V|";
-            EXPECT_EQ(primoDiverso(I, atteso.I), I.size()) << "first different |I|";
-            ASSERT_EQ(m.has_value(), atteso.massimi.has_value());
-            if (m) {
-                EXPECT_EQ(bit(m->Vmax), bit(atteso.massimi->Vmax));
-                EXPECT_EQ(bit(m->Imax), bit(atteso.massimi->Imax));
+            for (const bool tenuti : {false, true}) {
+                if (static_cast<double>(atteso.V.size()) / static_cast<double>(perBlocco) > 200000) continue;
+                SCOPED_TRACE(testing::Message() << thread << " threads, blocks of " << perBlocco
+                                                << (tenuti ? ", arrays kept" : ", fresh arrays"));
+                std::vector<double> V = {-1}, I = {-1};
+                if (tenuti) {
+                    V = std::vector<double>(atteso.V.size(), -1.0);
+                    I = std::vector<double>(atteso.I.size(), -1.0);
+                }
+                std::optional<Massimi> m;
+                const OpzioniCampionamento opzioni{
+                    .budget = budgetAmpio, .fili = thread, .campioniPerBlocco = perBlocco};
+                EXPECT_EQ(guastoDi([&] { m = CampionaLinea(k.dati, k.N, V, I, opzioni); }), atteso.guasto);
+                ASSERT_EQ(V.size(), atteso.V.size());
+                ASSERT_EQ(I.size(), atteso.I.size());
+                EXPECT_EQ(primoDiverso(V, atteso.V), V.size()) << "first different |V|";
+                EXPECT_EQ(primoDiverso(I, atteso.I), I.size()) << "first different |I|";
+                ASSERT_EQ(m.has_value(), atteso.massimi.has_value());
+                if (m) {
+                    EXPECT_EQ(bit(m->Vmax), bit(atteso.massimi->Vmax));
+                    EXPECT_EQ(bit(m->Imax), bit(atteso.massimi->Imax));
+                }
             }
         }
     }
@@ -443,7 +456,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoParallelo{.nome = "MassimiPariOltreIBordi", .dati = linea(100, 0, 50, 0, 100, 0, 50),
                       .N = 4001},
         // No voltage: every sample is +0.
-        CasoParallelo{.nome = "TuttoZero", .dati = linea(100, 0, 50, 0, 0, 1, 50), .N = 4001}),
+        CasoParallelo{.nome = "TuttoZero", .dati = linea(100, 0, 50, 0, 0, 1, 50), .N = 4001},
+        // Zl = -Zo: the reflection coefficient is singular, a fault of the
+        // line data, found before the first block: every sample is a zero.
+        CasoParallelo{.nome = "GuastoDeiDatiDellaLinea", .dati = linea(-50, 0, 50, 0, 100, 1, 50), .N = 1000}),
     [](const auto& info) { return info.param.nome; });
 
 // The case of a fault in mid-profile is one: the fault is there, after some
