@@ -85,12 +85,15 @@ struct OpzioniCampionamento {
     // before the first sample (zeros, or what they held when kept).
     std::function<void()> dimensionati = {};
     // Samples per block: the unit of work of a thread and the interval at
-    // which a stop is seen (16384 samples take about half a millisecond).
-    // Not the long rule (core/ProfiloLungo.h): a sample costs several times
-    // what a drawn point does, so two blocks are already worth two threads,
-    // and a short profile is sampled on the team too.
+    // which a stop is seen (4096 samples take about a twentieth of a
+    // millisecond). Small, as the threads that end first wait for the last
+    // block: blocks four times as long left one of 2 cores idle for up to
+    // 0.2 ms at the end of each sampling. Not the long rule
+    // (core/ProfiloLungo.h): a sample costs several times what a drawn point
+    // does, so two blocks are already worth two threads, and a short profile
+    // is sampled on the team too.
     // Tests make it small to put block borders where they want them.
-    std::size_t campioniPerBlocco = 16384;
+    std::size_t campioniPerBlocco = 4096;
 };
 
 // The end of a sampling cancelled through OpzioniCampionamento::arresto. It is

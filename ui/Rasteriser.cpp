@@ -925,10 +925,12 @@ std::size_t drawOnOneThread(const Raster& r, const PointSource& source, std::siz
 
 // The polyline on several threads of the program's team. The points are cut
 // into ranges that meet at a point, at least a few per thread and each of
-// at most half the points a thread takes at least (a fraction of a
-// millisecond); each gatherer takes the next range not taken yet (so one
-// slowed down, sharing its core, takes fewer, and the last to end waits for
-// no more than one short range) and gathers it into runs of its own. The
+// at most an eighth of the points a thread takes at least (under a tenth
+// of a millisecond); each gatherer takes the next range not taken yet (so
+// one slowed down, sharing its core, takes fewer, and the last to end waits
+// for no more than one short range: ranges four times as long left one of
+// 2 cores idle for about 0.15 ms at the end of each curve) and gathers it
+// into runs of its own. The
 // runs are merged and the columns are cut into ranges that are painted in
 // parts, so no two write the same pixel. A part the team cannot give a
 // thread of its own runs on the calling thread, so every range and every
@@ -938,7 +940,7 @@ std::size_t drawOnOneThread(const Raster& r, const PointSource& source, std::siz
 std::size_t drawOnThreads(const Raster& r, const PointSource& source, std::size_t points, unsigned threads,
                           std::size_t pointsEach, std::uint32_t colour) {
     const std::size_t ranges =
-        std::max(std::size_t{4} * threads, points / std::max<std::size_t>(pointsEach / 2, 1));
+        std::max(std::size_t{4} * threads, points / std::max<std::size_t>(pointsEach / 8, 1));
     const auto lastOf = [&](std::size_t i) { return (points - 1) * (i + 1) / ranges; };
     std::atomic<std::size_t> next{0};
     std::atomic<bool> whole{true};  // every range taken went forward, with all its points

@@ -390,14 +390,15 @@ class Parallelo : public testing::TestWithParam<CasoParallelo> {};
 // Whatever the threads and the blocks, the arrays, the maxima and the fault
 // are those of the sampling in order, bit for bit. Blocks of 1 and 3 samples
 // put a border between almost every pair of samples (up to 200000 blocks, so
-// the test stays quick), 16384 is the size the program uses. Into fresh
-// arrays, and into arrays of the same size full of -1, which are kept as they
-// are: every sample, and every zero past a fault, must be written over them.
+// the test stays quick), 4096 is the size the program uses, 16384 a larger
+// one. Into fresh arrays, and into arrays of the same size full of -1, which
+// are kept as they are: every sample, and every zero past a fault, must be
+// written over them.
 TEST_P(Parallelo, ComeInOrdineBitPerBit) {
     const CasoParallelo& k = GetParam();
     const ProfiloInOrdine atteso = campionaInOrdine(k.dati, k.N);
     for (unsigned thread : {1u, 2u, 3u, 8u, 15u}) {
-        for (std::size_t perBlocco : std::initializer_list<std::size_t>{1, 3, 1000, 16384}) {
+        for (std::size_t perBlocco : std::initializer_list<std::size_t>{1, 3, 1000, 4096, 16384}) {
             for (const bool tenuti : {false, true}) {
                 if (static_cast<double>(atteso.V.size()) / static_cast<double>(perBlocco) > 200000) continue;
                 SCOPED_TRACE(testing::Message() << thread << " threads, blocks of " << perBlocco
