@@ -227,19 +227,26 @@ INSTANTIATE_TEST_SUITE_P(Examples, Form2ReadoutTest, ::testing::ValuesIn(readout
 // back into twips of the design before the readout's steps, so each reads the
 // same text at the same place of the design, at a position between pixels
 // where the zoom puts it there.
-class Form2ZoomedReadoutTest : public Form2Test,
+class Form2AtZoomTest : public Form2Test {
+protected:
+    // The matched line plotted, in a window of the design's size times the
+    // zoom: the design fills it at about that zoom.
+    void plottedAtZoom(double zoom) {
+        plotted("1", "50.000E+00", "20.000E-01");
+        form->resize(zoomedPx(form2Geometry.window.w, zoom), zoomedPx(form2Geometry.window.h, zoom));
+        showPlain();
+        QCoreApplication::processEvents();
+        ASSERT_NEAR(form->zoom(), zoom, 0.01);
+    }
+};
+
+class Form2ZoomedReadoutTest : public Form2AtZoomTest,
                                public ::testing::WithParamInterface<std::tuple<ReadoutRow, double>> {};
 
 TEST_P(Form2ZoomedReadoutTest, ReadsTheSameAtTheSamePlaceOfTheDesign) {
     const auto& [row, zoom] = GetParam();
-    plotted("1", "50.000E+00", "20.000E-01");
-    // A window of the design's size times the zoom: the design fills it at
-    // about that zoom, not a whole number.
-    form->resize(zoomedPx(form2Geometry.window.w, zoom), zoomedPx(form2Geometry.window.h, zoom));
-    showPlain();
-    QCoreApplication::processEvents();
-    ASSERT_NEAR(form->zoom(), zoom, 0.01);
-    ASSERT_NE(form->zoom(), std::round(form->zoom()));
+    ASSERT_NO_FATAL_FAILURE(plottedAtZoom(zoom));
+    ASSERT_NE(form->zoom(), std::round(form->zoom()));  // a zoom between whole numbers
     ASSERT_EQ(form->picture()->zoom(), form->zoom());
     if (row.currentView) option("Option2")->setChecked(true);
     moveOver(form->picture(), row.X, row.Y);
@@ -285,16 +292,12 @@ const LineSweep lineSweeps[] = {
     {"DottedCurrentMaximum", "Line17", true, 420, 585, 11940, 735, "Label33", "2.000", true},
 };
 
-class Form2LineSweepTest : public Form2Test,
+class Form2LineSweepTest : public Form2AtZoomTest,
                            public ::testing::WithParamInterface<std::tuple<LineSweep, double>> {};
 
 TEST_P(Form2LineSweepTest, EveryPixelOfTheLineReadsItsValue) {
     const auto& [row, zoom] = GetParam();
-    plotted("1", "50.000E+00", "20.000E-01");
-    form->resize(zoomedPx(form2Geometry.window.w, zoom), zoomedPx(form2Geometry.window.h, zoom));
-    showPlain();
-    QCoreApplication::processEvents();
-    ASSERT_NEAR(form->zoom(), zoom, 0.01);
+    ASSERT_NO_FATAL_FAILURE(plottedAtZoom(zoom));
     if (row.currentView) option("Option2")->setChecked(true);
     PictureArea* plot = form->picture();
     const QImage picture = plot->picture();
