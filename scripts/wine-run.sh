@@ -23,6 +23,19 @@ while :; do
         *) break ;;
     esac
 done
-export WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# No Mono or Gecko to offer, and no menu entries in the Linux home.
+export WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}"
 ulimit -d "${VARENKO_WINE_DATA_KB:-4194304}"
-exec "${VARENKO_WINE:-wine}" "$@"
+# Every process Wine starts keeps the Unix stderr of the one that started it,
+# even a detached one: the Wine services and the desktop (explorer.exe) that
+# a first program starts, which live on after it. Were that stderr CTest's
+# pipe, CTest would wait for them after the test had ended, and time it out.
+# So the program's stderr goes to a file of its own (deleted at once, so
+# nothing is left), shown once the program has ended; its stdout stays live.
+errors=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+exec 3>"$errors" 4<"$errors"
+rm -f "$errors"
+status=0
+"${VARENKO_WINE:-wine}" "$@" 2>&3 3>&- 4<&- || status=$?
+cat <&4 >&2
+exit $status
