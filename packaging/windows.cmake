@@ -53,6 +53,66 @@ foreach(package gcc-mingw-w64-base mingw-w64-common)
 endforeach()
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/windows/THIRD-PARTY.txt DESTINATION .)
 
+# The program's resources: its icon, in every size the project draws it
+# (16 to 256 px, made into one .ico by icoutils' icotool; the 256 px one kept
+# as PNG, as Windows reads it), and its version from the project's.
+find_program(VARENKO_ICOTOOL icotool REQUIRED)
+set(icon_pngs "")
+set(icon_arguments "")
+foreach(size ${icon_sizes})
+    set(png ${PROJECT_SOURCE_DIR}/assets/icons/varenko-${size}.png)
+    list(APPEND icon_pngs ${png})
+    if(size EQUAL 256)
+        list(APPEND icon_arguments --raw=${png})
+    else()
+        list(APPEND icon_arguments ${png})
+    endif()
+endforeach()
+set(VARENKO_ICO ${CMAKE_CURRENT_BINARY_DIR}/varenko.ico)
+add_custom_command(OUTPUT ${VARENKO_ICO}
+                   COMMAND ${VARENKO_ICOTOOL} --create --output=${VARENKO_ICO} ${icon_arguments}
+                   DEPENDS ${icon_pngs} VERBATIM)
+add_custom_target(varenko_icon DEPENDS ${VARENKO_ICO})
+set(VARENKO_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/varenko.rc.in ${CMAKE_CURRENT_BINARY_DIR}/varenko.rc @ONLY)
+target_sources(varenko PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/varenko.rc)
+set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/varenko.rc TARGET_DIRECTORY varenko
+                            PROPERTIES OBJECT_DEPENDS ${VARENKO_ICO})
+add_dependencies(varenko varenko_icon)
+
+# What Windows reads of those resources (Explorer's icon, Properties ->
+# Details), read through its own calls: for the tests and the package check.
+add_executable(exe_resources windows/exe-resources.cpp)
+target_link_libraries(exe_resources PRIVATE version shell32 varenko_warnings)
+# Needs no DLL beside it: it also reads the installed program, from anywhere.
+target_link_options(exe_resources PRIVATE -static)
+if(VARENKO_BUILD_TESTS)
+    string(REPLACE ";" "," icon_list "${icon_sizes}")
+    add_test(NAME Packaging.ProgramCarriesItsIconAndVersion
+             COMMAND exe_resources $<TARGET_FILE:varenko> IconSizes=${icon_list}
+                     ProductName=${PROJECT_NAME} ProductVersion=${PROJECT_VERSION}
+                     FileVersion=${PROJECT_VERSION} FixedFileVersion=${PROJECT_VERSION}.0)
+endif()
+
+# The installer's pictures: the program's icon, and the welcome and finish
+# pages' side picture (164 x 314, as NSIS's Modern UI draws it) made from it
+# with ImageMagick.
+find_program(VARENKO_MAGICK convert HINTS /usr/bin NO_DEFAULT_PATH)
+if(NOT VARENKO_MAGICK)
+    message(FATAL_ERROR "ImageMagick's convert (Debian: imagemagick) makes the installer's picture")
+endif()
+set(VARENKO_INSTALLER_PICTURE ${CMAKE_CURRENT_BINARY_DIR}/installer-side.bmp)
+add_custom_command(OUTPUT ${VARENKO_INSTALLER_PICTURE}
+                   COMMAND ${VARENKO_MAGICK} -size 164x314 xc:white
+                           ${PROJECT_SOURCE_DIR}/assets/icons/varenko-128.png
+                           -gravity center -composite -type TrueColor BMP3:${VARENKO_INSTALLER_PICTURE}
+                   DEPENDS ${PROJECT_SOURCE_DIR}/assets/icons/varenko-128.png VERBATIM)
+add_custom_target(varenko_installer_picture ALL DEPENDS ${VARENKO_INSTALLER_PICTURE})
+
+# CPack's NSIS template with the lines its variables do not reach.
+include(${PROJECT_SOURCE_DIR}/cmake/nsis-template.cmake)
+varenko_nsis_template(${CMAKE_CURRENT_BINARY_DIR}/nsis)
+
 macro(varenko_windows_cpack)
     set(CPACK_GENERATOR ZIP NSIS)
     set(CPACK_PACKAGE_FILE_NAME "varenko-${PROJECT_VERSION}-windows-x64")
@@ -67,8 +127,15 @@ macro(varenko_windows_cpack)
     set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
     # A 64-bit installer for a 64-bit program.
     set(CPACK_NSIS_DEFINES "Target amd64-unicode")
-    # The installer's one text page lists what it carries and under which
-    # licences; the program itself has no licence yet.
-    set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_LIST_DIR}/windows/THIRD-PARTY.txt)
+    # Nothing to accept: the third-party notices are shipped, beside the
+    # program and in the Start menu; the program itself has no licence yet.
+    set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
+    set(CPACK_NSIS_MENU_LINKS THIRD-PARTY.txt "Avvisi di terze parti")
     set(CPACK_NSIS_MUI_FINISHPAGE_RUN varenko.exe)
+    # The program's icon and picture on the installer and the uninstaller.
+    set(CPACK_NSIS_MUI_ICON ${VARENKO_ICO})
+    set(CPACK_NSIS_MUI_UNIICON ${VARENKO_ICO})
+    set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP ${VARENKO_INSTALLER_PICTURE})
+    set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP ${VARENKO_INSTALLER_PICTURE})
+    set(CPACK_MODULE_PATH ${CMAKE_CURRENT_BINARY_DIR}/nsis)
 endmacro()
