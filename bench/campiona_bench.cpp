@@ -97,12 +97,14 @@ void CampionaLineaPrimaVolta(benchmark::State& state) {
 // The resident size of the process [MB], or 0 where /proc tells nothing.
 double residenteMB() {
     double kB = 0;
+#if defined(_SC_PAGESIZE)
     if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
         unsigned long long pagine = 0, residenti = 0;
         if (std::fscanf(f, "%llu %llu", &pagine, &residenti) == 2)
             kB = static_cast<double>(residenti) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024;
         std::fclose(f);
     }
+#endif
     return kB / 1024;
 }
 

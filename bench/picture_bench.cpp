@@ -18,6 +18,7 @@
 #include "ui/PictureArea.h"
 #include "ui/Plot.h"
 #include "ui/Rasteriser.h"
+#include "tests/ui/offscreen_screens.h"
 #include "tests/ui/picture_drawing.h"
 
 #include <QApplication>
@@ -55,20 +56,10 @@ void ensureApplication() {
     static int argc = 1;
     static char name[] = "picture_bench";
     static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        static const QString path = QDir::temp().filePath(
-            QStringLiteral("picture_bench_screens_%1.json").arg(QCoreApplication::applicationPid()));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(R"({"screens": [
-                {"name": "one", "x": 0, "y": 0, "width": 2560, "height": 1440, "dpr": 1},
-                {"name": "two", "x": 2560, "y": 0, "width": 2560, "height": 1440, "dpr": 2}]})");
-            file.close();
-            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
-        } else {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-    }
+    varenko::ui::useOffscreenScreens(R"({"screens": [
+        {"name": "one", "x": 0, "y": 0, "width": 2560, "height": 1440, "dpr": 1},
+        {"name": "two", "x": 2560, "y": 0, "width": 2560, "height": 1440, "dpr": 2}]})");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(argc, argv);
 }
 
@@ -95,15 +86,15 @@ const double pi = std::acos(-1.0);
 // a smooth curve; l = 2 500 000 with N = 10 000 000 steps a quarter
 // wavelength at a time, from 0 to the maximum and back: the steep profile.
 constexpr double smoothL = 1.5, steepL = 2500000;
-std::vector<double> profileModuli(long N, double l) {
+std::vector<double> profileModuli(std::int64_t N, double l) {
     std::vector<double> m(static_cast<std::size_t>(N + 2));
-    for (long i = 0; i <= N + 1; ++i)
+    for (std::int64_t i = 0; i <= N + 1; ++i)
         m[static_cast<std::size_t>(i)] = std::fabs(std::sin(2 * pi * l * static_cast<double>(i) / static_cast<double>(N)));
     return m;
 }
 
 // The same as twip coordinates of the main window's plot.
-std::vector<float> profile(long N, double l = smoothL) {
+std::vector<float> profile(std::int64_t N, double l = smoothL) {
     const std::vector<double> m = profileModuli(N, l);
     std::vector<float> xy(2 * m.size());
     for (std::size_t i = 0; i < m.size(); ++i) {
@@ -122,7 +113,7 @@ const bool context = [] {
 // Time per sample, from the wall time: the cases run with UseRealTime(), so
 // that a curve drawn on several threads is not read against the main
 // thread's CPU time alone.
-void perSample(benchmark::State& state, long N) {
+void perSample(benchmark::State& state, std::int64_t N) {
     state.counters["cores"] = varenko::nucleiUtilizzabili();
     state.counters["per_sample"] = benchmark::Counter(
         static_cast<double>(N + 2), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -132,7 +123,7 @@ void perSample(benchmark::State& state, long N) {
 // Args: N, device pixel ratio x 10.
 void BM_curve(benchmark::State& state, bool enlarged, double l) {
     ensureApplication();
-    const long N = state.range(0);
+    const std::int64_t N = state.range(0);
     const double ratio = static_cast<double>(state.range(1)) / 10;
     if (!screenAt(ratio)) {
         state.SkipWithError("no screen at that device pixel ratio");
@@ -163,7 +154,7 @@ BENCHMARK_CAPTURE(BM_curve, enlarged_steep, true, steepL)
 // The rasteriser alone, on a white buffer of the main window's drawing area
 // (461 x 253 pixels). Args: N, threads (0: one per core).
 void BM_rasteriser(benchmark::State& state, double l) {
-    const long N = state.range(0);
+    const std::int64_t N = state.range(0);
     const std::vector<float> xy = profile(N, l);
     constexpr int w = 461, h = 253;
     std::vector<std::uint32_t> pixels(std::size_t(w) * h, 0xFFFFFFFFu);
@@ -187,7 +178,7 @@ BENCHMARK_CAPTURE(BM_rasteriser, steep, steepL)
 // drawSegment() call per segment (each a polyline of two points).
 void BM_drawPolyline(benchmark::State& state) {
     ensureApplication();
-    const long N = state.range(0);
+    const std::int64_t N = state.range(0);
     const std::vector<float> xy = profile(N);
     auto area = pictureArea(6975, 3855);
     for (auto _ : state) {
@@ -206,7 +197,7 @@ BENCHMARK(BM_drawPolyline)->Arg(1000)->Arg(1000000)->Arg(10000000)->Unit(benchma
 // change draws afresh from).
 void BM_clearAndDrawPolyline(benchmark::State& state) {
     ensureApplication();
-    const long N = state.range(0);
+    const std::int64_t N = state.range(0);
     const std::vector<float> xy = profile(N);
     auto area = pictureArea(6975, 3855);
     for (auto _ : state) {
@@ -221,7 +212,7 @@ BENCHMARK(BM_clearAndDrawPolyline)->Arg(1000)->Arg(100000)->Arg(131070)->Arg(131
 
 void BM_drawSegmentEach(benchmark::State& state) {
     ensureApplication();
-    const long N = state.range(0);
+    const std::int64_t N = state.range(0);
     const std::vector<float> xy = profile(N);
     auto area = pictureArea(6975, 3855);
     for (auto _ : state) {

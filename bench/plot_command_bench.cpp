@@ -35,7 +35,15 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX  // std::max, not the macro
+#endif
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -96,9 +104,15 @@ double peakMB() {
         std::fclose(f);
         if (kB >= 0) return double(kB) / 1024.0;
     }
+#if defined(_WIN32)
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+    return double(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
+#else
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;  // kB on Linux
+#endif
 }
 
 void press(benchmark::State& state, void (Form1::*command)(), Data data = {}) {
@@ -250,7 +264,7 @@ void ResizingEnlargedPlot(benchmark::State& state) {
 }
 
 // How the program ends when asked during the profile plot, at half of a
-// first plot's time: to_exit_ms is the time from the request to the main
+// repeated plot's time: to_exit_ms is the time from the request to the main
 // window's end (exitRequested, which quits the program).
 enum class Ending { CloseButton, Esci, Sigterm };
 void EndDuringPlot(benchmark::State& state, Ending ending) {
@@ -261,6 +275,10 @@ void EndDuringPlot(benchmark::State& state, Ending ending) {
         showOn(form, "design");
         varenko::ui::closeOnTerminate(&form);
         form.controls().field(QStringLiteral("Text9"))->setText(QString::number(state.range(0)));
+        // Timed on a repeat: the first plot of an N also makes its arrays,
+        // which can take longer than the plot the request then falls into
+        // (under Wine, more than twice as long), so the request came after it.
+        form.Command2_Click();
         QElapsedTimer clock;
         clock.start();
         form.Command2_Click();
@@ -319,7 +337,10 @@ BENCHMARK(RepaintingProfilePlot)->Arg(10000000)->Arg(100000000)->Apply(timed);
 BENCHMARK(ResizingEnlargedPlot)->Arg(10000000)->Arg(100000000)->Iterations(2)->Apply(timed);
 BENCHMARK_CAPTURE(EndDuringPlot, close_button, Ending::CloseButton)->Arg(100000000)->Iterations(1)->Apply(timed);
 BENCHMARK_CAPTURE(EndDuringPlot, esci, Ending::Esci)->Arg(100000000)->Iterations(1)->Apply(timed);
+#if !defined(_WIN32)
+// Windows has no SIGTERM for a program of windows: raised, it ends the process.
 BENCHMARK_CAPTURE(EndDuringPlot, sigterm, Ending::Sigterm)->Arg(100000000)->Iterations(1)->Apply(timed);
+#endif
 
 }  // namespace
 
