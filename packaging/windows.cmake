@@ -94,20 +94,25 @@ if(VARENKO_BUILD_TESTS)
                      FileVersion=${PROJECT_VERSION} FixedFileVersion=${PROJECT_VERSION}.0)
 endif()
 
-# The installer's pictures: the program's icon, and the welcome and finish
-# pages' side picture (164 x 314, as NSIS's Modern UI draws it) made from it
-# with ImageMagick.
+# The installer's pictures, made from the program's icon with ImageMagick, in
+# the sizes NSIS's Modern UI draws them: the welcome and finish pages' side
+# picture (164 x 314) and the other pages' header picture (150 x 57).
 find_program(VARENKO_MAGICK convert HINTS /usr/bin NO_DEFAULT_PATH)
 if(NOT VARENKO_MAGICK)
-    message(FATAL_ERROR "ImageMagick's convert (Debian: imagemagick) makes the installer's picture")
+    message(FATAL_ERROR "ImageMagick's convert (Debian: imagemagick) makes the installer's pictures")
 endif()
-set(VARENKO_INSTALLER_PICTURE ${CMAKE_CURRENT_BINARY_DIR}/installer-side.bmp)
-add_custom_command(OUTPUT ${VARENKO_INSTALLER_PICTURE}
+set(VARENKO_INSTALLER_SIDE ${CMAKE_CURRENT_BINARY_DIR}/installer-side.bmp)
+set(VARENKO_INSTALLER_HEADER ${CMAKE_CURRENT_BINARY_DIR}/installer-header.bmp)
+add_custom_command(OUTPUT ${VARENKO_INSTALLER_SIDE} ${VARENKO_INSTALLER_HEADER}
                    COMMAND ${VARENKO_MAGICK} -size 164x314 xc:white
                            ${PROJECT_SOURCE_DIR}/assets/icons/varenko-128.png
-                           -gravity center -composite -type TrueColor BMP3:${VARENKO_INSTALLER_PICTURE}
-                   DEPENDS ${PROJECT_SOURCE_DIR}/assets/icons/varenko-128.png VERBATIM)
-add_custom_target(varenko_installer_picture ALL DEPENDS ${VARENKO_INSTALLER_PICTURE})
+                           -gravity center -composite -type TrueColor BMP3:${VARENKO_INSTALLER_SIDE}
+                   COMMAND ${VARENKO_MAGICK} -size 150x57 xc:white
+                           ${PROJECT_SOURCE_DIR}/assets/icons/varenko-48.png
+                           -gravity center -composite -type TrueColor BMP3:${VARENKO_INSTALLER_HEADER}
+                   DEPENDS ${PROJECT_SOURCE_DIR}/assets/icons/varenko-128.png
+                           ${PROJECT_SOURCE_DIR}/assets/icons/varenko-48.png VERBATIM)
+add_custom_target(varenko_installer_pictures ALL DEPENDS ${VARENKO_INSTALLER_SIDE} ${VARENKO_INSTALLER_HEADER})
 
 # CPack's NSIS template with the lines its variables do not reach.
 include(${PROJECT_SOURCE_DIR}/cmake/nsis-template.cmake)
@@ -132,10 +137,11 @@ macro(varenko_windows_cpack)
     set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
     set(CPACK_NSIS_MENU_LINKS THIRD-PARTY.txt "Avvisi di terze parti")
     set(CPACK_NSIS_MUI_FINISHPAGE_RUN varenko.exe)
-    # The program's icon and picture on the installer and the uninstaller.
+    # The program's icon and pictures on the installer and the uninstaller.
     set(CPACK_NSIS_MUI_ICON ${VARENKO_ICO})
     set(CPACK_NSIS_MUI_UNIICON ${VARENKO_ICO})
-    set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP ${VARENKO_INSTALLER_PICTURE})
-    set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP ${VARENKO_INSTALLER_PICTURE})
+    set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP ${VARENKO_INSTALLER_SIDE})
+    set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP ${VARENKO_INSTALLER_SIDE})
+    set(CPACK_NSIS_MUI_HEADERIMAGE ${VARENKO_INSTALLER_HEADER})
     set(CPACK_MODULE_PATH ${CMAKE_CURRENT_BINARY_DIR}/nsis)
 endmacro()

@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
 # The Windows build, made on Debian 12 from Debian's packages alone:
-#   1. installs the cross compiler, Wine and NSIS where they are missing;
+#   1. installs the cross compiler, Wine, NSIS and the tools below where they
+#      are missing;
 #   2. builds Qt for Windows (DLLs, release) from Debian's own qt6-base source,
 #      fetched with apt-get source through a private sources list made from the
 #      system's own, into a cache outside the clone, reused while Qt's version,
 #      the compiler's version, the configure options and the patches are the
 #      same;
-#   3. cross-builds the program and the tests (GoogleTest from
-#      /usr/src/googletest) into build-windows/.
-#   4. (test) runs every test under Wine, headless, each with a memory cap and
-#      a time limit, in Xvfb;
-#   5. (package) makes the zip and the installer with cpack, checks the zip,
-#      installs the installer silently under Wine, starts the installed
-#      program and sees its main window (a picture of both windows goes into
-#      build-windows/screenshots/), closes it and sees it end, uninstalls it
-#      and checks that no file is left.
+#   3. builds GoogleTest (from /usr/src/googletest) and Google Benchmark (from
+#      Debian's benchmark source, fetched the same way) for Windows, cached too;
+#   4. cross-builds the program, the tests and the benchmarks into
+#      build-windows/;
+#   5. (test) runs every test under Wine, headless, each with a memory cap and
+#      a time limit, in Xvfb; then every benchmark once, briefly, to show that
+#      it runs (no timing);
+#   6. (package) makes the zip and the installer with cpack and checks the
+#      zip; shows the installer's and the uninstaller's first pages under an
+#      Italian Wine (pictures in build-windows/screenshots/); installs
+#      silently, reads the installed program's version as Windows does, starts
+#      it and sees its main window (a picture of both windows), closes it and
+#      sees it end; uninstalls silently; checks that drive C, the registry keys
+#      of Varenko and the Linux home's menu folders are as they were.
 # Safe to run again: steps whose result is there are skipped.
 #
 #   scripts/windows.sh [build|test|package|all] [-DNAME=VALUE...]
@@ -58,14 +64,15 @@ step() {
 source scripts/packages.sh
 packages=(
     g++-mingw-w64-x86-64-posix          # the cross compiler, posix threads
-    wine wine                         # runs the Windows tests and the installer
+    wine wine64                         # runs the Windows tests and the installer
     nsis                                # makensis, for cpack -G NSIS
+    icoutils                            # icotool: the program's .ico from its PNG icons
     dpkg-dev                            # apt-get source unpacks with dpkg-source
     cmake ninja-build                   # the builds
     qt6-base-dev qt6-base-dev-tools     # the host Qt whose moc, rcc and uic the cross builds run
     qt6-base-private-dev                # the host Qt's private CMake packages, needed by Qt's own cross build
     libgtest-dev                        # GoogleTest's source, /usr/src/googletest
-    fonts-liberation2                   # Liberation Sans, carried in the program
+    locales                             # the it_IT sources, compiled for the Italian installer pages
     xvfb xauth openbox x11-utils xdotool imagemagick   # screens for the Wine runs, and their pictures
     zip unzip                           # cpack -G ZIP and its check
 )
@@ -103,15 +110,22 @@ private_apt() {
         -o Dir::Cache="$sources/cache" -o Dir::Cache::Archives="$sources/archives" \
         -o Debug::NoLocking=1 "$@"
 }
-
+# Fetches the Debian source package given into $src, with the private sources
+# made and read first where they are not yet.
 src=$cache/src
+fetch_source() {
+    if [ ! -f "$sources/etc/sources.list" ]; then
+        make_private_sources
+        # A mirror that carries no sources for one suite leaves a warning only.
+        private_apt update -q || true
+    fi
+    mkdir -p "$src"
+    (cd "$src" && private_apt source -q "$1")
+}
+
 fetch_qt_source() {
     rm -rf "$sources" "$src"
-    make_private_sources
-    # A mirror that carries no sources for one suite leaves a warning only.
-    private_apt update -q || true
-    mkdir -p "$src"
-    (cd "$src" && private_apt source -q "$qt_package")
+    fetch_source "$qt_package"
 }
 if ! ls -d "$src"/qtbase-* >/dev/null 2>&1 && ! ls -d "$src"/$qt_package-* >/dev/null 2>&1; then
     step qt-source fetch_qt_source
@@ -134,11 +148,12 @@ qt_options=(
 )
 patches=(scripts/windows-qt-*.patch)
 [ -e "${patches[0]}" ] || patches=()
-compiler_version=$("$triplet-g++-posix" -dumpfullversion)-$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
+compiler=$("$triplet-g++-posix" -dumpfullversion)
+compiler_version=$compiler-$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
 key=$( { echo "$qt_version"; echo "$compiler_version"; printf '%s\n' "${qt_options[@]}";
          sed '/^[[:space:]]*#/d' "$toolchain"; ((${#patches[@]})) && cat "${patches[@]}"; true; } |
        sha256sum | cut -c1-16)
-qt=$cache/qt-$qt_version-gcc-$("$triplet-g++-posix" -dumpfullversion)-$key
+qt=$cache/qt-$qt_version-gcc-$compiler-$key
 
 build_qt() {
     local work=$cache/qt-build-$key
@@ -178,9 +193,10 @@ if [ ! -f "$qt/licenses/debian-copyright" ]; then
     cp "$qt_src/debian/copyright" "$qt/licenses/debian-copyright"
 fi
 
-# 3. GoogleTest for Windows, from Debian's source of it.
+# 3. GoogleTest and Google Benchmark for Windows, each from Debian's source of
+# it, built with the program's toolchain into the cache.
 gtest_version=$(dpkg-query -W -f='${Version}' libgtest-dev)
-gtest=$cache/googletest-$gtest_version-gcc-$("$triplet-g++-posix" -dumpfullversion)
+gtest=$cache/googletest-$gtest_version-gcc-$compiler
 build_gtest() {
     rm -rf "$gtest" "$cache/googletest-build"
     cmake -S /usr/src/googletest -B "$cache/googletest-build" -G Ninja \
@@ -197,29 +213,57 @@ else
     step googletest build_gtest
 fi
 
-# 4. The program and the tests, for Windows.
+if ! ls -d "$src"/benchmark-*/ >/dev/null 2>&1; then
+    step benchmark-source fetch_source benchmark
+fi
+benchmark_src=$(ls -d "$src"/benchmark-*/ | head -n1)
+benchmark_src=${benchmark_src%/}
+benchmark=$cache/$(basename "$benchmark_src")-gcc-$compiler
+build_benchmark() {
+    rm -rf "$benchmark" "$cache/benchmark-build"
+    cmake -S "$benchmark_src" -B "$cache/benchmark-build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$benchmark" -DBENCHMARK_ENABLE_TESTING=OFF \
+        -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
+        -DGIT_VERSION="${benchmark_src##*/benchmark-}"   # Debian's source takes its version so
+    cmake --build "$cache/benchmark-build" --parallel "$jobs"
+    cmake --install "$cache/benchmark-build"
+    rm -rf "$cache/benchmark-build"
+    touch "$benchmark/varenko-complete"
+}
+if [ -f "$benchmark/varenko-complete" ]; then
+    say "Google Benchmark for Windows: $benchmark (cached)"
+else
+    step benchmark build_benchmark
+fi
+
+# 4. The program, the tests and the benchmarks, for Windows.
 configure_program() {
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_PREFIX_PATH="$qt;$gtest" -DCMAKE_FIND_ROOT_PATH="$qt;$gtest" \
+        -DCMAKE_PREFIX_PATH="$qt;$gtest;$benchmark" -DCMAKE_FIND_ROOT_PATH="$qt;$gtest;$benchmark" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         -DVARENKO_WINEPREFIX="$cache/wine" \
-        -DVARENKO_BUILD_TESTS=ON -DVARENKO_BUILD_BENCHMARKS=OFF "$@"
+        -DVARENKO_BUILD_TESTS=ON -DVARENKO_BUILD_BENCHMARKS=ON "$@"
 }
-# Afresh when the Qt it was made with is not this one.
-if [ -f "$build/CMakeCache.txt" ] && ! grep -qF "CMAKE_PREFIX_PATH:UNINITIALIZED=$qt;" "$build/CMakeCache.txt"; then
+# Afresh when the libraries it was made with are not these.
+if [ -f "$build/CMakeCache.txt" ] &&
+    ! grep -qxF "CMAKE_PREFIX_PATH:UNINITIALIZED=$qt;$gtest;$benchmark" "$build/CMakeCache.txt"; then
     rm -f "$build/CMakeCache.txt"
 fi
 if [ ! -f "$build/CMakeCache.txt" ] || (($#)); then
     step configure configure_program "$@"
 fi
 step build cmake --build "$build" --parallel "$jobs"
-say "built $build/ui/varenko.exe and the tests"
+x86_64-w64-mingw32-objdump -h "$build/ui/varenko.exe" | grep -q '\.rsrc' ||
+    fail "varenko.exe has no resource section (no icon, no version)"
+say "built $build/ui/varenko.exe (with its icon and version), the tests and the benchmarks"
 [ "$what" = build ] && exit 0
 
-# Wine: a prefix of this build's own, quiet, with no Mono or Gecko to offer.
+# Wine: a prefix of this build's own, quiet, with no Mono or Gecko to offer,
+# and no menu entries or file types in the Linux home (winemenubuilder off).
 # The DLLs of Qt and of the compiler's runtime are found through WINEPATH.
-export WINEPREFIX=$cache/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX=$cache/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 windows_path() { echo "Z:${1//\//\\}"; }
 runtime_dir=$(dirname "$(realpath "$("$triplet-g++-posix" -print-file-name=libstdc++-6.dll)")")
 pthread_dir=$(dirname "$(realpath "$("$triplet-g++-posix" -print-file-name=libwinpthread-1.dll)")")
@@ -251,31 +295,16 @@ start_x
 wineserver -w    # the server wineboot left, gone
 wineserver -p5   # one server for all the runs, gone 5 s after the last
 
-# Tests that fail on this branch for reasons that other changes remove; each
-# line names its reason. Empty once those changes are in.
-known_failures=()
-
-# 4. Every test under Wine. CTest runs each through scripts/wine-run.sh (the
-# memory cap) with the offscreen platform, and ends it after the time limit.
+# 5. Every test under Wine. CTest runs each through scripts/wine-run.sh (the
+# memory cap; the test's stderr kept from Wine's own long-lived processes)
+# with the offscreen platform, and ends it after the time limit. No test is
+# run again: a failure is a failure.
 if [ "$what" = test ] || [ "$what" = all ]; then
-    exclude=()
-    if ((${#known_failures[@]})); then
-        exclude=(-E "$(IFS='|'; echo "${known_failures[*]%%  *}")")
-        for f in "${known_failures[@]}"; do say "not run on this branch: ${f%%  *}: ${f#*  }"; done
-    fi
     started=$SECONDS
-    # Wine itself now and then fails a test that is not at fault: a process
-    # that does not end after its test has passed (a few in a run, all in
-    # programs of windows), once a Wine server that dropped its connections
-    # mid-run. So a test that fails or runs out of time is run again, up to
-    # three times in all; the log keeps every try, and the tries are counted.
     timeout=${VARENKO_TEST_TIMEOUT:-45}
     say "tests under Wine on $DISPLAY, $jobs at a time, $timeout s each at most ..."
-    if (cd "$build" && ctest -j "$jobs" --timeout "$timeout" --repeat until-pass:3 \
-            --output-on-failure "${exclude[@]}") >"$build/logs/tests.log" 2>&1; then
+    if (cd "$build" && ctest -j "$jobs" --timeout "$timeout" --output-on-failure) >"$build/logs/tests.log" 2>&1; then
         grep -E "tests passed|Total Test time" "$build/logs/tests.log" | sed 's/^/windows: /'
-        retried=$(grep -cE 'Test +#[0-9]+:.*\*\*\*(Failed|Timeout)' "$build/logs/tests.log" || true)
-        say "tries that failed and were run again: $retried"
         say "tests done ($((SECONDS - started)) s)"
         "$root/scripts/skip-reasons.sh" "$build"
     else
@@ -284,13 +313,27 @@ if [ "$what" = test ] || [ "$what" = all ]; then
         "$root/scripts/skip-reasons.sh" "$build"
         fail "tests under Wine (the whole log: $build/logs/tests.log)"
     fi
+
+    # Every benchmark once, for as short a time as Google Benchmark allows:
+    # they build and run for Windows. Timings under Wine are taken by hand,
+    # on an idle machine, pinned to the same cores as on Linux.
+    run_benchmarks() {
+        local b
+        for b in "$build"/bench/*.exe; do
+            echo "== $(basename "$b")"
+            "$root/scripts/wine-run.sh" "$b" --benchmark_min_time=0.001 || return 1
+        done
+    }
+    step benchmarks run_benchmarks
+    say "benchmarks run under Wine: $(grep -cE '^[A-Za-z_]+(/[^ ]+)? +[0-9.]+ [mun]?s ' "$build/logs/benchmarks.log" || true) cases of $(ls "$build"/bench/*.exe | wc -l) programs"
 fi
 [ "$what" = test ] && exit 0
 
-# 5. The package: the zip, checked; the installer, installed, started and
+# 6. The package: the zip, checked; the installer, installed, started and
 # uninstalled under Wine.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 step cpack bash -c "cd '$build' && cpack -G ZIP && cpack -G NSIS"
-zip=$build/varenko-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")-windows-x64
+zip=$build/varenko-$version-windows-x64
 installer=$zip.exe
 zip=$zip.zip
 [ -f "$zip" ] && [ -f "$installer" ] || fail "cpack made no $zip and $installer"
@@ -304,27 +347,133 @@ done
 if grep -E '\.desktop$|metainfo|share/icons' "$build/logs/zip-files"; then fail "the zip holds Linux desktop files"; fi
 say "zip holds $(wc -l <"$build/logs/zip-files") files: the program, Qt's DLLs and plugins, the runtime, the licence texts"
 
-# What is in the prefix's drive C, less Wine's own temporary files and logs.
+# What an installation may touch, in three snapshots taken alike: the files
+# of the prefix's drive C (less Wine's own temporary files and logs), the
+# registry keys of Varenko (its own, and its entry among the installed
+# programs), and the menu entries, folders and icons that Wine's menu builder
+# would make in the Linux home.
 drive_c_files() {
     (cd "$WINEPREFIX/drive_c" && find . -path './users/*/Temp' -prune -o -path './windows' -prune \
         -o -print | sort)
 }
-drive_c_files >"$build/logs/drive-c-before"
-step install wine "$installer" /S
-wineserver -w
-program_dir="$WINEPREFIX/drive_c/Program Files/Varenko"
-[ -f "$program_dir/varenko.exe" ] || fail "the installer put no varenko.exe into $program_dir"
-link=$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name 'Varenko.lnk' | head -n1)
-[ -n "$link" ] || fail "the installer made no Start-menu entry Varenko.lnk"
-say "installed: C:\\Program Files\\Varenko ($(find "$program_dir" -type f | wc -l) files), Start menu: ${link#"$WINEPREFIX/drive_c/"}"
+registry_keys() {
+    local key listing
+    for key in 'HKLM\Software\Varenko' 'HKCU\Software\Varenko' 'HKLM\Software\Wow6432Node\Varenko' \
+               'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Varenko' \
+               'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Varenko'; do
+        if listing=$(wine reg query "$key" /s 2>/dev/null); then
+            printf '%s\n' "$listing" | tr -d '\r' | sed '/^$/d'
+        else
+            echo "$key: none"
+        fi
+    done
+}
+menu_files() {
+    local data=${XDG_DATA_HOME:-$HOME/.local/share} config=${XDG_CONFIG_HOME:-$HOME/.config}
+    find "$data/applications/wine" "$config/menus/applications-merged" "$data/desktop-directories" \
+        "$data/mime/packages" "$data/icons/hicolor" 2>/dev/null | sort || true
+}
+snapshot() {
+    drive_c_files >"$build/logs/drive-c-$1"
+    registry_keys >"$build/logs/registry-$1"
+    menu_files >"$build/logs/menus-$1"
+}
+# The same as before, or what differs, named.
+compare_with_before() {
+    local what status=0
+    for what in drive-c registry menus; do
+        if ! diff "$build/logs/$what-before" "$build/logs/$what-$1" >"$build/logs/$what-$1.diff"; then
+            echo "windows: $what, $1, differs from before the installation:" >&2
+            cat "$build/logs/$what-$1.diff" >&2
+            status=1
+        fi
+    done
+    return $status
+}
+snapshot before
 
-# The installed program, with nothing of the build's environment: its own DLLs.
+# The pages of the installer and of the uninstaller under an Italian Wine (an
+# it_IT.UTF-8 locale compiled into the cache): shown, photographed, cancelled.
 shots=$build/screenshots
 mkdir -p "$shots"
+locales=$cache/locale
+if [ ! -d "$locales/it_IT.UTF-8" ]; then
+    mkdir -p "$locales"
+    step italian-locale localedef -i it_IT -f UTF-8 "$locales/it_IT.UTF-8"
+fi
+# The ids of the visible windows whose title is the one given (NSIS adds a
+# space to it on some pages).
+windows_named() { xdotool search --onlyvisible --name "^$1 ?\$" 2>/dev/null || true; }
+# Starts PROGRAM under an Italian Wine, waits for its window TITLE, takes a
+# picture of each page as Enter leads through PAGES of them, and cancels it as
+# a user does: Escape, and "Sì" to the question whether to stop.
+italian_pages() {
+    local title=$1 name=$2 pages=$3 program=$4 page window="" question pid
+    LOCPATH=$locales LANG=it_IT.UTF-8 LC_ALL=it_IT.UTF-8 wine "$program" >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 100); do
+        window=$(windows_named "$title" | head -n1)
+        [ -n "$window" ] && break
+        sleep 0.2
+    done
+    [ -n "$window" ] || { echo "no window \"$title\" within 20 s: not in Italian?"; return 1; }
+    for ((page = 1; page <= pages; page++)); do
+        sleep 1.5
+        import -window root "$shots/$name-$page.png"
+        ((page < pages)) && xdotool windowactivate --sync "$window" key Return
+    done
+    # The installer asks whether to stop; the uninstaller stops.
+    for _ in 1 2 3; do
+        xdotool windowactivate --sync "$window" key Escape 2>/dev/null || true
+        for _ in $(seq 30); do
+            [ -z "$(windows_named "$title")" ] && break 2
+            question=$(windows_named "$title" | grep -vx "$window" | head -n1)
+            [ -n "$question" ] && { xdotool windowactivate --sync "$question" key Return; break 2; }
+            sleep 0.1
+        done
+    done
+    # The uninstaller runs on from a copy of itself: its windows tell its end.
+    for _ in $(seq 100); do
+        [ -z "$(windows_named "$title")" ] && ! kill -0 "$pid" 2>/dev/null && return 0
+        sleep 0.2
+    done
+    echo "\"$title\" did not end when cancelled"
+    kill "$pid" 2>/dev/null
+    return 1
+}
+openbox >/dev/null 2>&1 &
+wm=$!
+step installer-pages italian_pages "Installazione di Varenko" installer 3 "$installer"
+
+step install wine "$installer" /S
+program_dir="$WINEPREFIX/drive_c/Program Files/Varenko"
+[ -f "$program_dir/varenko.exe" ] || fail "the installer put no varenko.exe into $program_dir"
+menu_dir=$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -type d -name Varenko | head -n1)
+[ -n "$menu_dir" ] || fail "the installer made no Start-menu folder Varenko"
+for link in Varenko.lnk "Avvisi di terze parti.lnk" Uninstall.lnk; do
+    [ -f "$menu_dir/$link" ] || fail "the Start menu lacks $link"
+done
+say "installed: C:\\Program Files\\Varenko ($(find "$program_dir" -type f | wc -l) files), Start menu: ${menu_dir#"$WINEPREFIX/drive_c/"}: $(cd "$menu_dir" && ls | tr '\n' ' ')"
+snapshot installed
+grep -q 'InstallDir\|(Default)' "$build/logs/registry-installed" ||
+    fail "the installer wrote no key under Software\\Varenko (or the check reads none)"
+grep -q 'DisplayIcon.*varenko\.exe' "$build/logs/registry-installed" ||
+    fail "the entry among the installed programs shows no icon of varenko.exe"
+diff -q "$build/logs/menus-before" "$build/logs/menus-installed" >/dev/null ||
+    fail "Wine made menu entries in the Linux home: $(diff "$build/logs/menus-before" "$build/logs/menus-installed" | tr '\n' ' ')"
+say "registry: $(grep -c . "$build/logs/registry-installed") lines under Varenko's keys; no menu entry in the Linux home"
+
+# The installed program's version and icon, as Windows reads them for its
+# Properties and Explorer.
+wine "$build/packaging/exe_resources.exe" 'C:\Program Files\Varenko\varenko.exe' \
+    ProductName=Varenko ProductVersion="$version" FileVersion="$version" \
+    >"$build/logs/installed-resources" 2>&1 ||
+    { cat "$build/logs/installed-resources" >&2; fail "the installed varenko.exe's version or icon is not the project's"; }
+say "installed varenko.exe: $(tr -d '\r' <"$build/logs/installed-resources" | grep -E '^(ProductName|ProductVersion|IconSizes)=' | tr '\n' ' ')"
+
+# The installed program, with nothing of the build's environment: its own DLLs.
 (
     unset WINEPATH
-    openbox >/dev/null 2>&1 &
-    wm=$!
     wine "C:\\Program Files\\Varenko\\varenko.exe" &
     program=$!
     status=0
@@ -341,18 +490,18 @@ mkdir -p "$shots"
             status=3
         fi
     fi
-    kill "$program" "$wm" 2>/dev/null || true
+    kill "$program" 2>/dev/null || true
     wait "$program" 2>/dev/null || true
     exit $status
 ) || fail "the installed program showed no main window, or did not end when closed (see $shots)"
 say "the installed program showed its main window and ended when it was closed: $shots/form1.png, $shots/form2.png"
-wineserver -w
+
+step uninstaller-pages italian_pages "Disinstallazione di Varenko" uninstaller 1 'C:\Program Files\Varenko\Uninstall.exe'
+kill "$wm" 2>/dev/null || true
+say "Italian pages: $(cd "$shots" && ls installer-*.png uninstaller-*.png | tr '\n' ' ')"
 
 step uninstall wine "C:\\Program Files\\Varenko\\Uninstall.exe" /S
 wineserver -w
-drive_c_files >"$build/logs/drive-c-after"
-if ! diff "$build/logs/drive-c-before" "$build/logs/drive-c-after" >"$build/logs/drive-c-left"; then
-    cat "$build/logs/drive-c-left" >&2
-    fail "the uninstaller left files behind"
-fi
-say "uninstalled: drive C holds the same files as before the installation"
+snapshot after
+compare_with_before after || fail "the uninstallation left something behind"
+say "uninstalled: drive C, the registry keys of Varenko and the Linux home's menu folders are as before the installation"
