@@ -35,6 +35,7 @@
 #include "ui/Plot.h"
 #include "ui/PlotPlan.h"
 #include "ui/Rasteriser.h"
+#include "ui/ScreenFit.h"
 #include "ui/Twips.h"
 #include "ui/WindowIcon.h"
 
@@ -127,7 +128,8 @@ private:
     std::unique_ptr<Form2> unloaded_;  // deleted with the command unless it was loaded
 };
 
-Form1::Form1(QWidget* parent) : QWidget(parent) {
+Form1::Form1(QWidget* parent)
+    : QWidget(parent), screenFit_(this, [this](ScreenFit::Cause cause) { fitTo(cause); }) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("tensioni e correnti in una linea in alta frequenza"));
     setWindowIcon(programIcon());
@@ -179,26 +181,30 @@ void Form1::fill() {
     const Place& design = form1Geometry.window;
     const Placement p = size() == fittedSize() ? Placement{fittedZoom_, QPoint()}
                                                : fillArea(size(), QSize(design.w, design.h));
-    if (p.zoom == controls_.zoom() && p.topLeft == origin_) return;
-    origin_ = p.topLeft;
-    controls_.setZoom(p.zoom, p.topLeft);
+    ui::fill(controls_, p);
 }
 
-void Form1::resizeEvent(QResizeEvent* event) {
-    // The present size, not the event's, which may come late.
-    QWidget::resizeEvent(event);
-    fill();
-}
+QMargins Form1::frame() const { return ScreenFit::frameOf(this); }
 
-void Form1::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) fill();
-}
-
-QMargins Form1::frame() const {
-    const QRect outer = frameGeometry(), inner = geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+void Form1::fitTo(ScreenFit::Cause cause) {
+    switch (cause) {
+    case ScreenFit::Cause::Screen:
+        fitScreen();
+        break;
+    case ScreenFit::Cause::Size:
+        fill();
+        break;
+    case ScreenFit::Cause::Moved:
+    case ScreenFit::Cause::Exposed:
+        // The frame is known only once the window manager has put it around
+        // the window (or, where the toolkit draws it, once the window is
+        // first exposed): with it, the window may no longer fit where it is.
+        if (isVisible() && frame() != fittedFrame_) fitScreen();
+        break;
+    case ScreenFit::Cause::Density:
+    case ScreenFit::Cause::Painting:
+        break;
+    }
 }
 
 void Form1::fitScreen() {
@@ -214,45 +220,6 @@ void Form1::fitScreen() {
     }
     if (p.zoom != fittedZoom_ || size() != fittedSize()) setZoom(p.zoom);
     move(p.topLeft);
-}
-
-void Form1::watchScreen() {
-    // Decided again on another screen, or when this one changes its geometry or scale.
-    delete screenWatch_.data();
-    screenWatch_ = new QObject(this);
-    QScreen* on = screen();
-    connect(on, &QScreen::geometryChanged, screenWatch_, [this] { fitScreen(); });
-    connect(on, &QScreen::availableGeometryChanged, screenWatch_, [this] { fitScreen(); });
-    connect(on, &QScreen::logicalDotsPerInchChanged, screenWatch_, [this] { fitScreen(); });
-}
-
-void Form1::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!screenWatch_) {
-        windowHandle()->installEventFilter(this);
-        connect(windowHandle(), &QWindow::screenChanged, this, [this] {
-            watchScreen();
-            fitScreen();
-        });
-        watchScreen();
-    }
-    fitScreen();
-}
-
-void Form1::moveEvent(QMoveEvent* event) {
-    QWidget::moveEvent(event);
-    // The frame is known only once the window manager has put it around the
-    // window: with it, the window may no longer fit where it is.
-    if (isVisible() && frame() != fittedFrame_) fitScreen();
-}
-
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    // Where the toolkit draws the frame itself (Wayland), it is known once
-    // the window is first exposed, and no move follows.
-    if (watched == windowHandle() && event->type() == QEvent::Expose && isVisible() &&
-        frame() != fittedFrame_)
-        fitScreen();
-    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::setupTabOrder() {

@@ -20,6 +20,7 @@
 #include "ui/Form2/Form2.h"
 #include "ui/Layout.h"
 #include "ui/Plot.h"
+#include "ui/ScreenFit.h"
 
 namespace varenko::ui {
 
@@ -73,11 +74,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString text(form1::Control control) const;
@@ -99,10 +95,10 @@ private:
     void unloadForm2();
     void setupTabOrder();
     // The zoom and place that keep the whole window on its screen.
+    void fitTo(ScreenFit::Cause cause);
     void fitScreen();
     QSize fittedSize() const;  // of the client area, at the fitted zoom
     void fill();
-    void watchScreen();
     QMargins frame() const;  // of the window manager, around the client area
 
     Controls controls_;
@@ -111,9 +107,8 @@ private:
     QPointer<Form2> form2_;
     QMargins fittedFrame_;          // the frame the window was last fitted with
     double fittedZoom_ = 1.0;       // the zoom that keeps the whole window on its screen
-    QPoint origin_;                 // where the design's top-left corner lies in the window
-    QPointer<QObject> screenWatch_;  // the connections to the screen it is on
     const BudgetMemoria* budget_ = &budgetDiSistema();
+    ScreenFit screenFit_;
 };
 
 }  // namespace varenko::ui

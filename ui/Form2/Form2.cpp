@@ -20,6 +20,7 @@
 #include "ui/PictureArea.h"
 #include "ui/Placement.h"
 #include "ui/PlotPlan.h"
+#include "ui/ScreenFit.h"
 #include "ui/Twips.h"
 #include "ui/WindowIcon.h"
 
@@ -44,7 +45,14 @@ std::string textOf(const QLabel* label) { return label->text().toStdString(); }
 
 }  // namespace
 
-Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
+Form2::Form2(QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      // Refilled on every resize, show, change of state, screen or scale, and
+      // before every paint, since the events that report a size may come late
+      // or out of order; a move changes nothing the view shows.
+      screenFit_(this, [this](ScreenFit::Cause cause) {
+          if (cause != ScreenFit::Cause::Moved) refill();
+      }) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Grafico ingrandito della tensione e della corrente lungo la linea"));
     setWindowIcon(programIcon());
@@ -81,12 +89,7 @@ void Form2::placeOn(QScreen* on, QMargins frame) {
 
 QSize Form2::designTwips() { return {form2Geometry.window.w, form2Geometry.window.h}; }
 
-void Form2::fill(QSize area) {
-    const Placement p = fillArea(area, designTwips());
-    if (p.zoom == controls_.zoom() && p.topLeft == origin_) return;
-    origin_ = p.topLeft;
-    controls_.setZoom(p.zoom, p.topLeft);
-}
+void Form2::fill(QSize area) { ui::fill(controls_, fillArea(area, designTwips())); }
 
 bool Form2::awaitingMaximisedSize() const {
     // Shown maximised, the window keeps the size it will be restored to until
@@ -102,59 +105,12 @@ void Form2::refill() {
     if (!awaitingMaximisedSize()) fill(size());
 }
 
-void Form2::watchScreen() {
-    delete screenWatch_;
-    screenWatch_ = new QObject(this);
-    QScreen* on = screen();
-    connect(on, &QScreen::geometryChanged, screenWatch_, [this] { refill(); });
-    connect(on, &QScreen::availableGeometryChanged, screenWatch_, [this] { refill(); });
-    connect(on, &QScreen::logicalDotsPerInchChanged, screenWatch_, [this] { refill(); });
-    connect(on, &QScreen::physicalDotsPerInchChanged, screenWatch_, [this] { refill(); });
-}
-
 PictureArea* Form2::pictureForPlot(QMargins frame) {
     // A view about to appear for the first time, or appearing, is shown
     // maximised: its curves are drawn at once at the zoom it will have then.
     if (!isVisible() || awaitingMaximisedSize())
         fill(screen()->availableGeometry().marginsRemoved(frame).size());
     return picture();
-}
-
-void Form2::resizeEvent(QResizeEvent* event) {
-    // Not the event's size: under some window managers a resize reported
-    // late carries a size the window no longer has.
-    QWidget::resizeEvent(event);
-    refill();
-}
-
-void Form2::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!screenWatch_) {
-        windowHandle()->installEventFilter(this);
-        connect(windowHandle(), &QWindow::screenChanged, this, [this] {
-            watchScreen();
-            refill();
-        });
-        watchScreen();
-    }
-    refill();
-}
-
-void Form2::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) refill();
-}
-
-bool Form2::event(QEvent* event) {
-    // Before the widgets are painted, and with them the picture.
-    if (event->type() == QEvent::UpdateRequest) refill();
-    return QWidget::event(event);
-}
-
-bool Form2::eventFilter(QObject* watched, QEvent* event) {
-    // An expose paints the window at once, with no update request first.
-    if (watched == windowHandle() && event->type() == QEvent::Expose) refill();
-    return QWidget::eventFilter(watched, event);
 }
 
 void Form2::showEnlarged() {
