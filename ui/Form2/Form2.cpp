@@ -12,6 +12,7 @@
 #include <array>
 #include <string>
 
+#include "core/Fault.h"
 #include "ui/Accessibility.h"
 #include "ui/Commands.h"
 #include "ui/Form2/Form2Layout.h"
@@ -124,11 +125,11 @@ void Form2::showEnlarged() {
     activateWindow();
 }
 
-void Form2::writeTicks(const PlotTexts& texts) { ui::writeTicks(controls_, texts); }
+void Form2::writeTicks(const PlotTexts& texts) { ui::writeTicks(plotLabels<form2::Label>(controls_), texts); }
 
-void Form2::writeMaximumV(const PlotTexts& texts) { ui::writeMaximumV(controls_, texts); }
+void Form2::writeMaximumV(const PlotTexts& texts) { ui::writeMaximumV(plotLabels<form2::Label>(controls_), texts); }
 
-void Form2::writeMaximumI(const PlotTexts& texts) { ui::writeMaximumI(controls_, texts); }
+void Form2::writeMaximumI(const PlotTexts& texts) { ui::writeMaximumI(plotLabels<form2::Label>(controls_), texts); }
 
 void Form2::Picture1_MouseMove(double X, double Y) {
     if (option1_->isChecked()) {
@@ -151,17 +152,20 @@ void Form2::Picture1_MouseMove(double X, double Y) {
 void Form2::readOut(double X, double Y, form2::Label maximumLabel, double height,
                     QLabel* positionBox, QLabel* valueBox) {
     const Form2Geometry& g = form2Geometry;
-    const Step<ReadingTexts> reading =
-        planReading({g.left, g.axisSpan, g.baseline}, height, X, Y,
-                    textOf(controls_.label(form2::Label("Label17"))),
-                    textOf(controls_.label(maximumLabel)), decimalSeparator());
     // A label that cannot be read back (the empty maximum of the current
     // after an enlarged plot stopped before its current curve) leaves this
     // view without a reading: its boxes are emptied. A message on every
     // mouse move, or a fault ending the program, would leave the user no
     // way to go on.
-    showText(positionBox, reading.ok() ? toQString(reading.get().position) : QString());
-    showText(valueBox, reading.ok() ? toQString(reading.get().value) : QString());
+    ReadingTexts reading;
+    try {
+        reading = readingTexts({g.left, g.axisSpan, g.baseline}, height, X, Y,
+                               textOf(controls_.label(form2::Label("Label17"))),
+                               textOf(controls_.label(maximumLabel)), decimalSeparator());
+    } catch (const Fault&) {
+    }
+    showText(positionBox, toQString(reading.position));
+    showText(valueBox, toQString(reading.value));
 }
 
 void Form2::closeEvent(QCloseEvent* event) {
