@@ -28,7 +28,14 @@ std::optional<double> scaleIfAny(double height, double maximum) {
 PlotCommand::PlotCommand(const DatiLinea& line, double N, std::vector<double>& V,
                          std::vector<double>& I, const BudgetMemoria& budget, PictureArea& main,
                          PlotTarget& target)
-    : steps_(isLongPlot(N)), N_(N), l_(line.l), separator_(decimalSeparator()), V_(V), I_(I), main_(main), target_(target),
+    : steps_(isLongPlot(N)),
+      N_(N),
+      l_(line.l),
+      separator_(decimalSeparator()),
+      V_(V),
+      I_(I),
+      main_(main),
+      target_(target),
       geometry_(target.geometry()) {
     bool dimensioned = false;  // set on the sampling's thread, read once it has ended
     try {

@@ -125,11 +125,13 @@ void Form2::showEnlarged() {
     activateWindow();
 }
 
-void Form2::writeTicks(const PlotTexts& texts) { ui::writeTicks(plotLabels<form2::Label>(controls_), texts); }
+PlotLabels Form2::plotLabels() const { return ui::plotLabels<form2::Label>(controls_); }
 
-void Form2::writeMaximumV(const PlotTexts& texts) { ui::writeMaximumV(plotLabels<form2::Label>(controls_), texts); }
+void Form2::writeTicks(const PlotTexts& texts) { ui::writeTicks(plotLabels(), texts); }
 
-void Form2::writeMaximumI(const PlotTexts& texts) { ui::writeMaximumI(plotLabels<form2::Label>(controls_), texts); }
+void Form2::writeMaximumV(const PlotTexts& texts) { ui::writeMaximumV(plotLabels(), texts); }
+
+void Form2::writeMaximumI(const PlotTexts& texts) { ui::writeMaximumI(plotLabels(), texts); }
 
 void Form2::Picture1_MouseMove(double X, double Y) {
     if (option1_->isChecked()) {

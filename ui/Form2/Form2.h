@@ -71,6 +71,7 @@ protected:
 
 private:
     void unload();  // "Chiudi": hide, then unload
+    PlotLabels plotLabels() const;  // the ticks and maxima, by this window's table
     static QSize designTwips();  // the window's client area as designed
     void fill(QSize area);
     // The design fills the window's present client area.
