@@ -27,9 +27,10 @@
 #                      (default build; the options go to the program's CMake)
 #
 # Environment: VARENKO_WINDOWS_CACHE (default ~/.cache/varenko-windows), JOBS
-# (default: the cores there are, at most 8), VARENKO_DISPLAY (an X display
-# number for Xvfb; default: the first free one), VARENKO_TEST_TIMEOUT (seconds
-# per test, default 45; the slowest takes about 8 s under Wine on 2 cores).
+# (default: the cores there are, at most 8), VARENKO_X_DISPLAY (Xvfb takes the
+# first free display from it on, scripts/lib.sh), VARENKO_TEST_TIMEOUT
+# (seconds per test, default 45; the slowest takes about 8 s under Wine on 2
+# cores).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
@@ -46,19 +47,8 @@ toolchain=$root/cmake/mingw-w64.cmake
 build=$root/build-windows
 mkdir -p "$cache" "$build/logs"
 
-# Runs one step with its output in a log, shown when it fails.
-step() {
-    local name=$1 log=$build/logs/$1.log started=$SECONDS
-    shift
-    say "$name ..."
-    if "$@" >"$log" 2>&1; then
-        say "$name done ($((SECONDS - started)) s)"
-    else
-        echo "windows: $name failed; the end of its log ($log):" >&2
-        tail -n 60 "$log" >&2
-        exit 1
-    fi
-}
+log_dir=$build/logs script_name=windows
+source scripts/lib.sh
 
 # 1. Packages.
 source scripts/packages.sh
@@ -73,12 +63,12 @@ packages=(
     qt6-base-private-dev                # the host Qt's private CMake packages, needed by Qt's own cross build
     libgtest-dev                        # GoogleTest's source, /usr/src/googletest
     locales                             # the it_IT sources, compiled for the Italian installer pages
-    xvfb xauth openbox x11-utils xdotool imagemagick   # screens for the Wine runs, and their pictures
+    xvfb xauth openbox xdotool imagemagick   # screens for the Wine runs, and their pictures
     zip unzip                           # cpack -G ZIP and its check
 )
 mapfile -t missing < <(missing_packages "${packages[@]}")
 if ((${#missing[@]})); then
-    step packages install_packages "${missing[@]}"
+    phase packages install_packages "${missing[@]}"
 fi
 
 # 2. Qt for Windows. Its source is Debian's, from the deb-src twins of the
@@ -128,7 +118,7 @@ fetch_qt_source() {
     fetch_source "$qt_package"
 }
 if ! ls -d "$src"/qtbase-* >/dev/null 2>&1 && ! ls -d "$src"/$qt_package-* >/dev/null 2>&1; then
-    step qt-source fetch_qt_source
+    phase qt-source fetch_qt_source
 fi
 qt_src=$(ls -d "$src"/*/ | grep -E "/($qt_package|qtbase)[^/]*/$" | head -n1)
 qt_src=${qt_src%/}
@@ -177,7 +167,7 @@ build_qt() {
 if [ -f "$qt/varenko-complete" ]; then
     say "Qt $qt_version for Windows: $qt (cached)"
 else
-    step qt-build build_qt
+    phase qt-build build_qt
     say "Qt $qt_version for Windows: $qt"
     # Builds of other keys are stale now.
     find "$cache" -maxdepth 1 -name 'qt-*' ! -path "$qt" -exec rm -rf {} +
@@ -210,11 +200,11 @@ build_gtest() {
 if [ -f "$gtest/varenko-complete" ]; then
     say "GoogleTest $gtest_version for Windows: $gtest (cached)"
 else
-    step googletest build_gtest
+    phase googletest build_gtest
 fi
 
 if ! ls -d "$src"/benchmark-*/ >/dev/null 2>&1; then
-    step benchmark-source fetch_source benchmark
+    phase benchmark-source fetch_source benchmark
 fi
 benchmark_src=$(ls -d "$src"/benchmark-*/ | head -n1)
 benchmark_src=${benchmark_src%/}
@@ -234,7 +224,7 @@ build_benchmark() {
 if [ -f "$benchmark/varenko-complete" ]; then
     say "Google Benchmark for Windows: $benchmark (cached)"
 else
-    step benchmark build_benchmark
+    phase benchmark build_benchmark
 fi
 
 # 4. The program, the tests and the benchmarks, for Windows.
@@ -252,9 +242,9 @@ if [ -f "$build/CMakeCache.txt" ] &&
     rm -f "$build/CMakeCache.txt"
 fi
 if [ ! -f "$build/CMakeCache.txt" ] || (($#)); then
-    step configure configure_program "$@"
+    phase configure configure_program "$@"
 fi
-step build cmake --build "$build" --parallel "$jobs"
+phase build cmake --build "$build" --parallel "$jobs"
 x86_64-w64-mingw32-objdump -h "$build/ui/varenko.exe" | grep -q '\.rsrc' ||
     fail "varenko.exe has no resource section (no icon, no version)"
 say "built $build/ui/varenko.exe (with its icon and version), the tests and the benchmarks"
@@ -269,29 +259,17 @@ runtime_dir=$(dirname "$(realpath "$("$triplet-g++-posix" -print-file-name=libst
 pthread_dir=$(dirname "$(realpath "$("$triplet-g++-posix" -print-file-name=libwinpthread-1.dll)")")
 export WINEPATH="$(windows_path "$qt/bin");$(windows_path "$runtime_dir");$(windows_path "$pthread_dir")"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    step wine-prefix wine wineboot --init
+    phase wine-prefix wine wineboot --init
 fi
 
-# An X server for the Wine runs: on VARENKO_DISPLAY if given, else the first free.
-xvfb_pid=""
-start_x() {
-    local n=${VARENKO_DISPLAY:-}
-    if [ -z "$n" ]; then
-        n=90
-        while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-    fi
-    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$build/logs/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.1; done
-    fail "Xvfb did not start on $DISPLAY"
-}
+# An X server for the Wine runs.
+x_pid=""
 stop_all() {
     wineserver -k 2>/dev/null || true    # this prefix's server only
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    [ -n "$x_pid" ] && kill "$x_pid" 2>/dev/null || true
 }
 trap stop_all EXIT
-start_x
+start_x 1920x1080 "$build/logs/xvfb.log"
 wineserver -w    # the server wineboot left, gone
 wineserver -p5   # one server for all the runs, gone 5 s after the last
 
@@ -324,7 +302,7 @@ if [ "$what" = test ] || [ "$what" = all ]; then
             "$root/scripts/wine-run.sh" "$b" --benchmark_min_time=0.001 || return 1
         done
     }
-    step benchmarks run_benchmarks
+    phase benchmarks run_benchmarks
     say "benchmarks run under Wine: $(grep -cE '^[A-Za-z_]+(/[^ ]+)? +[0-9.]+ [mun]?s ' "$build/logs/benchmarks.log" || true) cases of $(ls "$build"/bench/*.exe | wc -l) programs"
 fi
 [ "$what" = test ] && exit 0
@@ -332,7 +310,7 @@ fi
 # 6. The package: the zip, checked; the installer, installed, started and
 # uninstalled under Wine.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-step cpack bash -c "cd '$build' && cpack -G ZIP && cpack -G NSIS"
+phase cpack bash -c "cd '$build' && cpack -G ZIP && cpack -G NSIS"
 zip=$build/varenko-$version-windows-x64
 installer=$zip.exe
 zip=$zip.zip
@@ -399,7 +377,7 @@ mkdir -p "$shots"
 locales=$cache/locale
 if [ ! -d "$locales/it_IT.UTF-8" ]; then
     mkdir -p "$locales"
-    step italian-locale localedef -i it_IT -f UTF-8 "$locales/it_IT.UTF-8"
+    phase italian-locale localedef -i it_IT -f UTF-8 "$locales/it_IT.UTF-8"
 fi
 # The ids of the visible windows whose title is the one given (NSIS adds a
 # space to it on some pages).
@@ -443,9 +421,9 @@ italian_pages() {
 }
 openbox >/dev/null 2>&1 &
 wm=$!
-step installer-pages italian_pages "Installazione di Varenko" installer 3 "$installer"
+phase installer-pages italian_pages "Installazione di Varenko" installer 3 "$installer"
 
-step install wine "$installer" /S
+phase install wine "$installer" /S
 program_dir="$WINEPREFIX/drive_c/Program Files/Varenko"
 [ -f "$program_dir/varenko.exe" ] || fail "the installer put no varenko.exe into $program_dir"
 menu_dir=$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -type d -name Varenko | head -n1)
@@ -496,11 +474,11 @@ say "installed varenko.exe: $(tr -d '\r' <"$build/logs/installed-resources" | gr
 ) || fail "the installed program showed no main window, or did not end when closed (see $shots)"
 say "the installed program showed its main window and ended when it was closed: $shots/form1.png, $shots/form2.png"
 
-step uninstaller-pages italian_pages "Disinstallazione di Varenko" uninstaller 1 'C:\Program Files\Varenko\Uninstall.exe'
+phase uninstaller-pages italian_pages "Disinstallazione di Varenko" uninstaller 1 'C:\Program Files\Varenko\Uninstall.exe'
 kill "$wm" 2>/dev/null || true
 say "Italian pages: $(cd "$shots" && ls installer-*.png uninstaller-*.png | tr '\n' ' ')"
 
-step uninstall wine "C:\\Program Files\\Varenko\\Uninstall.exe" /S
+phase uninstall wine "C:\\Program Files\\Varenko\\Uninstall.exe" /S
 wineserver -w
 snapshot after
 compare_with_before after || fail "the uninstallation left something behind"
