@@ -1,7 +1,8 @@
 #!/bin/sh
-# Runs one Windows program under Wine with a memory cap: CTest's emulator for
-# the Windows tests (cmake/wine-tests.cmake), so that a fault in one test
-# cannot take the machine.
+# Runs one Windows program under Wine with a memory cap, its stderr shown once
+# it has ended: CTest's emulator for the Windows tests (cmake/wine-tests.cmake),
+# so that a fault in one test cannot take the machine, and a test that has
+# ended is seen to end.
 #   scripts/wine-run.sh [--dlls=DIR:DIR...] [--prefix=WINEPREFIX] PROGRAM.exe [ARGUMENTS...]
 # --dlls: Unix folders where Wine finds the DLLs the program needs (WINEPATH).
 # The cap is on the data segment, which Wine's own reservations of address
