@@ -41,8 +41,10 @@
 #include <unistd.h>
 
 #include "core/Linea.h"
-#include "core/Nuclei.h"
+#include "engine/Sampler.h"
+#include "engine/UsableCores.h"
 #include "core/Trigonometria.h"
+#include "engine/VectorForms.h"
 
 namespace {
 
@@ -51,13 +53,13 @@ const varenko::DatiLinea linea{25, 25, 50, 0, 100, 1.3, 50};
 
 // The usable cores, in the context printed before the table.
 const bool contesto = [] {
-    benchmark::AddCustomContext("cores", std::to_string(varenko::nucleiUtilizzabili()));
+    benchmark::AddCustomContext("cores", std::to_string(varenko::usableCores()));
     return true;
 }();
 
 void perCampione(benchmark::State& state) {
     const auto campioni = state.range(0) + 2;
-    state.counters["cores"] = varenko::nucleiUtilizzabili();
+    state.counters["cores"] = varenko::usableCores();
     state.SetItemsProcessed(state.iterations() * campioni);
     state.counters["per_sample"] = benchmark::Counter(
         static_cast<double>(campioni),
@@ -67,7 +69,7 @@ void perCampione(benchmark::State& state) {
 void campiona(benchmark::State& state, unsigned thread) {
     const auto N = static_cast<double>(state.range(0));
     std::vector<double> ModuliV, ModuliI;
-    const varenko::OpzioniCampionamento opzioni{.budget = varenko::budgetDiSistema(), .fili = thread};
+    const varenko::SamplingOptions opzioni{.budget = varenko::systemBudget(), .threads = thread};
     for (auto _ : state) {
         const varenko::Massimi m = varenko::CampionaLinea(linea, N, ModuliV, ModuliI, opzioni);
         benchmark::DoNotOptimize(m);
@@ -87,7 +89,7 @@ void CampionaLineaPrimaVolta(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<double> ModuliV, ModuliI;
         const varenko::Massimi m =
-            varenko::CampionaLinea(linea, N, ModuliV, ModuliI, {.budget = varenko::budgetDiSistema()});
+            varenko::CampionaLinea(linea, N, ModuliV, ModuliI, {.budget = varenko::systemBudget()});
         benchmark::DoNotOptimize(m);
         benchmark::ClobberMemory();
     }
@@ -123,8 +125,8 @@ void CampionaLineaAnnullataMentreGliArraySonoFatti(benchmark::State& state) {
         bool annullato = false;
         try {
             varenko::CampionaLinea(linea, N, ModuliV, ModuliI,
-                                   {.budget = varenko::budgetDiSistema(), .arresto = fermo.get_token()});
-        } catch (const varenko::CampionamentoAnnullato&) {
+                                   {.budget = varenko::systemBudget(), .stop = fermo.get_token()});
+        } catch (const varenko::Cancelled&) {
             annullato = true;
         }
         const auto fine = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -143,7 +145,7 @@ void CampionaLineaAnnullataMentreGliArraySonoFatti(benchmark::State& state) {
     state.counters["rss_kept_MB"] = tenuti;
     state.counters["stop_ms"] = somma / static_cast<double>(state.iterations());
     state.counters["worst_stop_ms"] = peggiore;
-    state.counters["cores"] = varenko::nucleiUtilizzabili();
+    state.counters["cores"] = varenko::usableCores();
 }
 
 void Pavimento(benchmark::State& state) {
@@ -165,9 +167,9 @@ void Pavimento(benchmark::State& state) {
                     cs[k] = std::cos(b[k]);
                 }
             } else if (forma == 1) {
-                for (std::size_t k = 0; k < n; ++k) varenko::senoCoseno(b[k], sn[k], cs[k]);
+                for (std::size_t k = 0; k < n; ++k) varenko::sineCosine(b[k], sn[k], cs[k]);
             } else {
-                varenko::senoCosenoMolti(b, sn, cs, n);
+                varenko::sineCosineMany(b, sn, cs, n);
             }
             std::memcpy(&V[i], cs, n * sizeof(double));
             std::memcpy(&I[i], sn, n * sizeof(double));

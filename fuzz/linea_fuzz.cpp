@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/Linea.h"
+#include "engine/Sampler.h"
 #include "core/SommaRipetuta.h"
 #include "fuzz/Verifica.h"
 
@@ -36,7 +37,7 @@ using varenko::fuzz::verifica;
 // itself has tests of its own). Granted arrays beyond campioniMassimi are not
 // sampled here, so no N takes the fuzzer's memory, and the check against
 // vdixeidix at every point keeps each run short.
-const BudgetFisso budget(512u << 20);
+const FixedBudget budget(512u << 20);
 constexpr std::int64_t campioniMassimi = 4096;
 
 // Values a user is likely to type, and the edges of the double range.
@@ -119,7 +120,7 @@ Campione campione(const DatiLinea& d, double X) {
 // How the sampler splits its work: the thread count and the block size.
 struct Divisione {
     unsigned fili;
-    std::size_t campioniPerBlocco;
+    std::size_t samplesPerBlock;
 };
 
 void verificaProfilo(const DatiLinea& d, double N, const Divisione& divisione) {
@@ -143,7 +144,7 @@ void verificaProfilo(const DatiLinea& d, double N, const Divisione& divisione) {
     // What the budget is asked for: the new arrays less what the old ones free.
     const std::uint64_t richiesti = 2 * std::uint64_t(campioni) * sizeof(double);
     const std::uint64_t posseduti = (V.capacity() + I.capacity()) * sizeof(double);
-    if (!prima && richiesti > posseduti && !budget.concede(richiesti - posseduti))
+    if (!prima && richiesti > posseduti && !budget.grants(richiesti - posseduti))
         prima = FaultKind::OutOfMemory;
     else if (!prima && campioni > campioniMassimi)
         return;
@@ -154,20 +155,20 @@ void verificaProfilo(const DatiLinea& d, double N, const Divisione& divisione) {
     try {
         m = CampionaLinea(d, N, V, I,
                           {.budget = budget,
-                           .fili = divisione.fili,
-                           .dimensionati =
+                           .threads = divisione.fili,
+                           .dimensioned =
                                [&] {
                                    ++dimensionati;
                                    verifica(V.size() == std::size_t(campioni) &&
                                                 I.size() == std::size_t(campioni),
                                             "dimensioned to N + 2 before the first sample");
                                },
-                           .campioniPerBlocco = divisione.campioniPerBlocco});
+                           .samplesPerBlock = divisione.samplesPerBlock});
     } catch (const Fault& f) {
         guasto = f.kind();
     }
     const std::string perN = "N = " + esatto(N) + ", " + std::to_string(divisione.fili) +
-                             " threads, blocks of " + std::to_string(divisione.campioniPerBlocco);
+                             " threads, blocks of " + std::to_string(divisione.samplesPerBlock);
     if (prima) {
         verifica(guasto == prima, "the fault found before the arrays", perN);
         verifica(dimensionati == 0 && V == vecchi && I == vecchi,

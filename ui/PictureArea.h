@@ -28,7 +28,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/ProfiloLungo.h"
+#include "engine/LongRule.h"
 #include "ui/Rasteriser.h"
 
 namespace varenko::ui {
@@ -76,8 +76,8 @@ public:
     // Removes every drawn segment; the decoration lines stay.
     void clear();
     // Whether clear() keeps the storage of a polyline of that many points
-    // for the next one of the same length: a long one's (core/ProfiloLungo.h).
-    static bool keepsStorageOf(std::size_t points) { return lungo(points); }
+    // for the next one of the same length: a long one's (engine/LongRule.h).
+    static bool keepsStorageOf(std::size_t points) { return isLong(points); }
 
 private:
     // The polylines drawn since clear(), in drawing order, as drawn: their

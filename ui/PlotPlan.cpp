@@ -46,7 +46,7 @@ RatioPlan planRatio(double length, double kv, double f, std::string_view separat
 }
 
 Step<Massimi> samplePlot(const DatiLinea& line, double N, std::vector<double>& V,
-                         std::vector<double>& I, const OpzioniCampionamento& options) {
+                         std::vector<double>& I, const SamplingOptions& options) {
     return Step<Massimi>::of([&] { return CampionaLinea(line, N, V, I, options); });
 }
 

@@ -17,7 +17,8 @@
 
 #include "core/Fault.h"
 #include "core/Linea.h"
-#include "core/ProfiloLungo.h"
+#include "engine/LongRule.h"
+#include "engine/Sampler.h"
 
 namespace varenko::ui {
 
@@ -84,14 +85,14 @@ struct PlotGeometry {
 };
 
 // Whether a plot of N steps runs its sampling and its drawing off the
-// window's thread: whether its N + 2 samples are long (core/ProfiloLungo.h).
-inline bool isLongPlot(double N) { return lungo(N + 2); }
+// window's thread: whether its N + 2 samples are long (engine/LongRule.h).
+inline bool isLongPlot(double N) { return isLong(N + 2); }
 
 // The samples of a plot, N + 2 of each modulus into V and I
 // (CampionaLinea), and their maxima, or the fault the sampling met. A stop
-// asked through the options is not a fault: CampionamentoAnnullato.
+// asked through the options is not a fault: Cancelled.
 Step<Massimi> samplePlot(const DatiLinea& line, double N, std::vector<double>& V,
-                         std::vector<double>& I, const OpzioniCampionamento& options);
+                         std::vector<double>& I, const SamplingOptions& options);
 
 // A plot of a sampled profile: the scale of each curve, height/maximum, and
 // the texts around it, the ticks l, l/4, l/2, 3l/4 and the two maxima.

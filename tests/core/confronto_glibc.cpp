@@ -21,9 +21,9 @@ int main(int argc, char** argv) {
     for (std::uint64_t seme = 1000; static_cast<double>(contati) < quanti; ++seme) {
         const std::vector<double> x = varenko::argomentiDiProva(blocco, seme);
         for (double v : x) {
-            diversi[0] += bit(varenko::seno(v)) != bit(std::sin(v));
-            diversi[1] += bit(varenko::coseno(v)) != bit(std::cos(v));
-            diversi[2] += bit(varenko::tangente(v)) != bit(std::tan(v));
+            diversi[0] += bit(varenko::sine(v)) != bit(std::sin(v));
+            diversi[1] += bit(varenko::cosine(v)) != bit(std::cos(v));
+            diversi[2] += bit(varenko::tangent(v)) != bit(std::tan(v));
         }
         contati += x.size();
     }

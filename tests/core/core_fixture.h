@@ -1,7 +1,6 @@
 #pragma once
 // What the core tests share: the lines of the worked examples, the expected
-// value of a row with the tolerance the physics allows, a budget that grants
-// every test array, and one way to run a row that expects a value or a fault
+// value of a row with the tolerance the physics allows, and one way to run a row that expects a value or a fault
 // of a named kind.
 
 #include <bit>
@@ -14,7 +13,6 @@
 
 #include "core/Fault.h"
 #include "core/Linea.h"
-#include "core/Memoria.h"
 
 namespace varenko {
 
@@ -59,9 +57,5 @@ inline std::optional<FaultKind> guastoDi(const std::function<void()>& calcola) {
     }
     return std::nullopt;
 }
-
-// Grants every array a test asks for: these tests are about the sampling,
-// not the memory.
-inline const BudgetFisso budgetAmpio{std::uint64_t{1} << 40};
 
 }  // namespace varenko

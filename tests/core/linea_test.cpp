@@ -208,13 +208,13 @@ constexpr double piPunto = 3.14159265358979;
 // input voltage (step 6), the current solved on its own from the generator
 // end (steps 13-20) and the value of pi, which tolerances cannot.
 RisultatiPunto passiPuntoUnoPerUno(const DatiLinea& d, double x) {
-    double (*volatile seno)(double) = &varenko::seno;
-    double (*volatile coseno)(double) = &varenko::coseno;
-    double (*volatile tangente)(double) = &varenko::tangente;
+    double (*volatile sine)(double) = &varenko::sine;
+    double (*volatile cosine)(double) = &varenko::cosine;
+    double (*volatile tangent)(double) = &varenko::tangent;
     const double pi = piPunto;
     // 1.-4.
     const double bl = d.l * (pi * 2), bx = x * (pi * 2);
-    const double r = d.ReZl / d.Zo, s = d.ImZl / d.Zo, t = tangente(bl);
+    const double r = d.ReZl / d.Zo, s = d.ImZl / d.Zo, t = tangent(bl);
     double zr, zi;
     rapportocomplessi(r, s + t, 1 - t * s, t * r, zr, zi);
     const double Rin = d.Zo * zr, Xin = d.Zo * zi;
@@ -225,11 +225,11 @@ RisultatiPunto passiPuntoUnoPerUno(const DatiLinea& d, double x) {
     // 7.-12.
     double Gr, Gi, ur, ui, Fr, Fi, Rr, Ri, Ar, Ai, Br, Bi;
     rapportocomplessi(d.ReZl - d.Zo, d.ImZl, d.ReZl + d.Zo, d.ImZl, Gr, Gi);
-    prodottocomplessi(Gr, Gi, coseno(bl), -seno(bl), ur, ui);
-    rapportocomplessi(Vinr, Vini, coseno(bl) + ur, seno(bl) + ui, Fr, Fi);
+    prodottocomplessi(Gr, Gi, cosine(bl), -sine(bl), ur, ui);
+    rapportocomplessi(Vinr, Vini, cosine(bl) + ur, sine(bl) + ui, Fr, Fi);
     prodottocomplessi(Gr, Gi, Fr, Fi, Rr, Ri);
-    prodottocomplessi(Fr, Fi, coseno(bx), seno(bx), Ar, Ai);
-    prodottocomplessi(Rr, Ri, coseno(bx), -seno(bx), Br, Bi);
+    prodottocomplessi(Fr, Fi, cosine(bx), sine(bx), Ar, Ai);
+    prodottocomplessi(Rr, Ri, cosine(bx), -sine(bx), Br, Bi);
     const double Vr = Ar + Br, Vi = Ai + Bi;
     RisultatiPunto ris{};
     ris.ModuloV = std::sqrt(Vr * Vr + Vi * Vi);
@@ -237,11 +237,11 @@ RisultatiPunto passiPuntoUnoPerUno(const DatiLinea& d, double x) {
     double Iinr, Iini, Hr, Hi, wr, wi, Kr, Ki, Cr, Ci, Mr, Mi, Er, Ei;
     rapportocomplessi(d.Vs, 0, d.ReZs + Rin, d.ImZs + Xin, Iinr, Iini);
     rapportocomplessi(d.Zo - d.ReZl, -d.ImZl, d.ReZl + d.Zo, d.ImZl, Hr, Hi);
-    prodottocomplessi(Hr, Hi, coseno(bl), -seno(bl), wr, wi);
-    rapportocomplessi(Iinr, Iini, coseno(bl) + wr, seno(bl) + wi, Kr, Ki);
-    prodottocomplessi(Kr, Ki, coseno(bx), seno(bx), Cr, Ci);
+    prodottocomplessi(Hr, Hi, cosine(bl), -sine(bl), wr, wi);
+    rapportocomplessi(Iinr, Iini, cosine(bl) + wr, sine(bl) + wi, Kr, Ki);
+    prodottocomplessi(Kr, Ki, cosine(bx), sine(bx), Cr, Ci);
     prodottocomplessi(Kr, Ki, Hr, Hi, Mr, Mi);
-    prodottocomplessi(Mr, Mi, coseno(bx), -seno(bx), Er, Ei);
+    prodottocomplessi(Mr, Mi, cosine(bx), -sine(bx), Er, Ei);
     const double Ir = Cr + Er, Ii = Ci + Ei;
     ris.ModuloI = std::sqrt(Ir * Ir + Ii * Ii);
     // 21.-22.

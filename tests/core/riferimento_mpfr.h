@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+#include "tests/core/trig_arguments.h"
+
 namespace varenko {
 
 enum class Funzione { Seno, Coseno, Tangente };
@@ -55,55 +57,5 @@ private:
     }
     mpfr_t x_, v_, d_;
 };
-
-// Arguments the line can make and their neighbourhood: b = l (pi 2) with
-// either pi of the program for line lengths and points a user may type (short
-// decimals, quarter and half waves, the sampler's steps), any double times
-// 2 pi, doubles of every magnitude, and the doubles nearest multiples of pi/2
-// (where sin, cos or tan is smallest or largest and the reduction is hardest).
-inline std::vector<double> argomentiDiProva(std::size_t quanti, std::uint64_t seme) {
-    std::mt19937_64 caso(seme);
-    std::uniform_real_distribution<double> unoDieci(0, 10);
-    std::uniform_int_distribution<int> esponenti(-1074, 1023);
-    const double dueP[2] = {3.141592654 * 2, 3.14159265358979 * 2};
-    std::vector<double> x;
-    x.reserve(quanti);
-    std::size_t i = 0;
-    while (x.size() < quanti) {
-        const double segno = (caso() & 1) ? -1.0 : 1.0;
-        const double duePi = dueP[caso() & 1];
-        switch (i++ % 6) {
-            case 0:  // a typed length or point, three decimals
-                x.push_back(segno * std::round(unoDieci(caso) * 1000) / 1000 * duePi);
-                break;
-            case 1:  // quarter and half waves, and sampler points k l/N
-                x.push_back(static_cast<double>(caso() % 4000) / 4 * duePi);
-                x.push_back(static_cast<double>(caso() % 1000000) * (1.3 / 1000000) * duePi);
-                break;
-            case 2:  // any double, any magnitude
-                x.push_back(segno * std::ldexp(1 + static_cast<double>(caso() >> 12) * 0x1p-52,
-                                               esponenti(caso)));
-                break;
-            case 3:  // any line length in wavelengths up to 1e12, times 2 pi
-                x.push_back(segno * std::ldexp(1 + static_cast<double>(caso() >> 12) * 0x1p-52,
-                                               static_cast<int>(caso() % 41)) * duePi);
-                break;
-            case 4: {  // the doubles around k pi/2, k up to 2^22
-                const double k = static_cast<double>(caso() % (1u << 22));
-                const double v = k * 1.5707963267948966;
-                x.push_back(segno * v);
-                x.push_back(segno * std::nextafter(v, 0.0));
-                x.push_back(segno * std::nextafter(v, 1e300));
-                break;
-            }
-            case 5:  // small arguments
-                x.push_back(segno * std::ldexp(1 + static_cast<double>(caso() >> 12) * 0x1p-52,
-                                               -static_cast<int>(caso() % 40)));
-                break;
-        }
-    }
-    x.resize(quanti);
-    return x;
-}
 
 }  // namespace varenko

@@ -1,7 +1,6 @@
 // The core's own sin, cos and tan: their constants, their error against
 // MPFR on the arguments the line can make, how often they differ from
-// glibc's, the values the line relies on at special points, and the bits of
-// every vector form against the scalar one.
+// glibc's, and the values the line relies on at special points.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +19,7 @@
 namespace varenko {
 namespace {
 
-using namespace trigonometria;
+using namespace trig;
 
 // --- The constants -------------------------------------------------------------
 
@@ -33,14 +32,14 @@ protected:
 
 TEST_F(CostantiMpfr, DueSuPiInPezziDi32Bit) {
     mpfr_ui_div(t_, 2, pi_, MPFR_RNDN);
-    for (std::size_t i = 0; i < std::size(DueSuPi32); ++i) {
+    for (std::size_t i = 0; i < std::size(TwoOverPi32); ++i) {
         mpfr_mul_2ui(t_, t_, 32, MPFR_RNDN);
         mpfr_floor(u_, t_);
-        EXPECT_EQ(mpfr_get_ui(u_, MPFR_RNDN), DueSuPi32[i]) << i;
+        EXPECT_EQ(mpfr_get_ui(u_, MPFR_RNDN), TwoOverPi32[i]) << i;
         mpfr_sub(t_, t_, u_, MPFR_RNDN);
     }
     mpfr_ui_div(t_, 2, pi_, MPFR_RNDN);
-    EXPECT_EQ(bit(mpfr_get_d(t_, MPFR_RNDN)), bit(DueSuPi));
+    EXPECT_EQ(bit(mpfr_get_d(t_, MPFR_RNDN)), bit(TwoOverPi));
 }
 
 TEST_F(CostantiMpfr, PiMezziInParti) {
@@ -48,23 +47,23 @@ TEST_F(CostantiMpfr, PiMezziInParti) {
     mpfr_div_2ui(t_, pi_, 1, MPFR_RNDN);
     mpfr_t parte;
     mpfr_init2(parte, 33);
-    for (double atteso : {PiMezzi1, PiMezzi2, PiMezzi3}) {
+    for (double atteso : {PiOver2Part1, PiOver2Part2, PiOver2Part3}) {
         mpfr_set(parte, t_, MPFR_RNDZ);
         EXPECT_EQ(bit(mpfr_get_d(parte, MPFR_RNDN)), bit(atteso));
         mpfr_sub(t_, t_, parte, MPFR_RNDN);
     }
     mpfr_clear(parte);
-    EXPECT_EQ(bit(mpfr_get_d(t_, MPFR_RNDN)), bit(PiMezzi4));
+    EXPECT_EQ(bit(mpfr_get_d(t_, MPFR_RNDN)), bit(PiOver2Part4));
     // Each of the first three times any k below 2^20 is exact: 33 bits at most.
-    for (double p : {PiMezzi1, PiMezzi2, PiMezzi3}) {
+    for (double p : {PiOver2Part1, PiOver2Part2, PiOver2Part3}) {
         int e;
         const double m = std::frexp(p, &e);
         EXPECT_EQ(std::ldexp(m, 33), std::trunc(std::ldexp(m, 33))) << p;
     }
     mpfr_div_2ui(t_, pi_, 1, MPFR_RNDN);
-    EXPECT_EQ(bit(mpfr_get_d(t_, MPFR_RNDN)), bit(PiMezziAlto));
-    mpfr_sub_d(t_, t_, PiMezziAlto, MPFR_RNDN);
-    EXPECT_EQ(bit(mpfr_get_d(t_, MPFR_RNDN)), bit(PiMezziBasso));
+    EXPECT_EQ(bit(mpfr_get_d(t_, MPFR_RNDN)), bit(PiOver2High));
+    mpfr_sub_d(t_, t_, PiOver2High, MPFR_RNDN);
+    EXPECT_EQ(bit(mpfr_get_d(t_, MPFR_RNDN)), bit(PiOver2Low));
 }
 
 TEST_F(CostantiMpfr, TabellaDiSenoECoseno) {
@@ -72,13 +71,13 @@ TEST_F(CostantiMpfr, TabellaDiSenoECoseno) {
         mpfr_set_si(u_, j, MPFR_RNDN);
         mpfr_div_2ui(u_, u_, 6, MPFR_RNDN);
         mpfr_sin(t_, u_, MPFR_RNDN);
-        EXPECT_EQ(bit(mpfr_get_d(t_, MPFR_RNDN)), bit(SenoCoseno64[j][0])) << j;
-        mpfr_sub_d(t_, t_, SenoCoseno64[j][0], MPFR_RNDN);
-        EXPECT_EQ(bit(mpfr_get_d(t_, MPFR_RNDN)), bit(SenoCoseno64[j][1])) << j;
+        EXPECT_EQ(bit(mpfr_get_d(t_, MPFR_RNDN)), bit(SinCos64[j][0])) << j;
+        mpfr_sub_d(t_, t_, SinCos64[j][0], MPFR_RNDN);
+        EXPECT_EQ(bit(mpfr_get_d(t_, MPFR_RNDN)), bit(SinCos64[j][1])) << j;
         mpfr_cos(t_, u_, MPFR_RNDN);
-        EXPECT_EQ(bit(mpfr_get_d(t_, MPFR_RNDN)), bit(SenoCoseno64[j][2])) << j;
-        mpfr_sub_d(t_, t_, SenoCoseno64[j][2], MPFR_RNDN);
-        EXPECT_EQ(bit(mpfr_get_d(t_, MPFR_RNDN)), bit(SenoCoseno64[j][3])) << j;
+        EXPECT_EQ(bit(mpfr_get_d(t_, MPFR_RNDN)), bit(SinCos64[j][2])) << j;
+        mpfr_sub_d(t_, t_, SinCos64[j][2], MPFR_RNDN);
+        EXPECT_EQ(bit(mpfr_get_d(t_, MPFR_RNDN)), bit(SinCos64[j][3])) << j;
     }
 }
 
@@ -93,36 +92,11 @@ struct FunzioneDiProva {
 void PrintTo(const FunzioneDiProva& k, std::ostream* os) { *os << k.nome; }
 
 const FunzioneDiProva funzioni[] = {
-    {"Seno", Funzione::Seno, &seno, [](double x) { return std::sin(x); }},
-    {"Coseno", Funzione::Coseno, &coseno, [](double x) { return std::cos(x); }},
-    {"Tangente", Funzione::Tangente, &tangente, [](double x) { return std::tan(x); }},
+    {"Seno", Funzione::Seno, &sine, [](double x) { return std::sin(x); }},
+    {"Coseno", Funzione::Coseno, &cosine, [](double x) { return std::cos(x); }},
+    {"Tangente", Funzione::Tangente, &tangent, [](double x) { return std::tan(x); }},
 };
 
-// Hard cases for the reduction and the kernel, besides the random ones.
-std::vector<double> casiDifficili() {
-    std::vector<double> x = {
-        0x1.921fb54442d18p+0,     // nearest pi/2: tan about 1.6e16
-        0x1.921fb54442d19p+0,
-        0x1.921fb54442d18p+1,     // nearest pi: sin about 1.2e-16
-        0x1.921fb54442d18p+2,     // nearest 2 pi: the MinGW case
-        3.14159265358979 * 2,     // 2 pi of the point solution
-        3.141592654 * 2,          // 2 pi of the profile
-        0.25 * (3.14159265358979 * 2),  // a quarter wave of the point solution
-        0.25 * (3.141592654 * 2),
-        0x1.6ac5b262ca1ffp+849,   // x mod pi/2 about 2^-61: the hardest double
-        6381956970095103.0 * std::ldexp(1.0, 797),
-        5.319372648326541e+255,
-        0x1p20, std::nextafter(0x1p20, 0.0), std::nextafter(0x1p20, 1e300),  // the two reductions meet
-        0x1p21, 0x1p52, 0x1p53, 0x1p63, 0x1p64, 0x1p1000, std::numeric_limits<double>::max(),
-        0x1p-26, 0x1p-27, 0x1p-30, 0x1p-1022, 0x1p-1074, 1e-310, 0x1.ffffffffffffp-1023,
-        0.7853981633974483, 0.78539816339744840, 0.8, 1.0 / 128, 1.0 / 64, 3.0 / 128,
-    };
-    const std::size_t n = x.size();
-    for (std::size_t i = 0; i < n; ++i) x.push_back(-x[i]);
-    // The doubles nearest k pi/2 for the k below 2^20 whose reduction is closest to a multiple.
-    for (long k = 1; k < 2000; ++k) x.push_back(static_cast<double>(k) * 1.5707963267948966);
-    return x;
-}
 
 class ErroreMpfr : public testing::TestWithParam<FunzioneDiProva> {};
 
@@ -185,16 +159,16 @@ INSTANTIATE_TEST_SUITE_P(Trigonometria, ErroreMpfr, testing::ValuesIn(funzioni),
 // --- Special points ----------------------------------------------------------
 
 TEST(Trigonometria, ZeriInfinitiENaN) {
-    EXPECT_EQ(bit(seno(0.0)), bit(0.0));
-    EXPECT_EQ(bit(seno(-0.0)), bit(-0.0));
-    EXPECT_EQ(bit(tangente(0.0)), bit(0.0));
-    EXPECT_EQ(bit(tangente(-0.0)), bit(-0.0));
-    EXPECT_EQ(coseno(0.0), 1.0);
-    EXPECT_EQ(coseno(-0.0), 1.0);
+    EXPECT_EQ(bit(sine(0.0)), bit(0.0));
+    EXPECT_EQ(bit(sine(-0.0)), bit(-0.0));
+    EXPECT_EQ(bit(tangent(0.0)), bit(0.0));
+    EXPECT_EQ(bit(tangent(-0.0)), bit(-0.0));
+    EXPECT_EQ(cosine(0.0), 1.0);
+    EXPECT_EQ(cosine(-0.0), 1.0);
     for (double v : {inf, -inf, nan}) {
-        EXPECT_TRUE(std::isnan(seno(v))) << v;
-        EXPECT_TRUE(std::isnan(coseno(v))) << v;
-        EXPECT_TRUE(std::isnan(tangente(v))) << v;
+        EXPECT_TRUE(std::isnan(sine(v))) << v;
+        EXPECT_TRUE(std::isnan(cosine(v))) << v;
+        EXPECT_TRUE(std::isnan(tangent(v))) << v;
     }
 }
 
@@ -202,59 +176,15 @@ TEST(Trigonometria, ZeriInfinitiENaN) {
 TEST(Trigonometria, PuntiDellaLinea) {
     // sin(2 pi), with 2 pi the nearest double: -2.449e-16, the rounded value
     // of sin(2 pi - 2.449e-16).
-    EXPECT_EQ(bit(seno(0x1.921fb54442d18p+2)), bit(-0x1.1a62633145c07p-52));
-    EXPECT_EQ(coseno(0x1.921fb54442d18p+2), 1.0);
+    EXPECT_EQ(bit(sine(0x1.921fb54442d18p+2)), bit(-0x1.1a62633145c07p-52));
+    EXPECT_EQ(cosine(0x1.921fb54442d18p+2), 1.0);
     // tan of the nearest double to pi/2 is 1/(pi/2 - x) = 1.633e16, finite.
-    EXPECT_DOUBLE_EQ(tangente(0x1.921fb54442d18p+0), 1 / PiMezziBasso);
+    EXPECT_DOUBLE_EQ(tangent(0x1.921fb54442d18p+0), 1 / PiOver2Low);
     // A quarter wave on the point solution's pi: 1.6e-15 short of pi/2, so
     // tan is about 6.2e14 and cos about 1.6e-15, both positive.
     const double quarto = 0.25 * (3.14159265358979 * 2);
-    EXPECT_NEAR(tangente(quarto), 1 / (1.5707963267948966 - quarto + 6.123e-17), 1e11);
-    EXPECT_GT(coseno(quarto), 0);
-}
-
-// --- The vector forms ----------------------------------------------------------
-
-// Every available form gives the scalar bits, for lengths that are no
-// multiple of the lanes, from an address that is no multiple of them, with
-// arguments of every kind in every lane (large ones and NaN beside moderate
-// ones).
-TEST(Trigonometria, OgniFormaHaIBitDellaScalare) {
-    std::vector<double> x = argomentiDiProva(100003, 7);
-    const std::vector<double> difficili = casiDifficili();
-    x.insert(x.end(), difficili.begin(), difficili.end());
-    for (double v : {0.0, -0.0, inf, -inf, nan, 1.0, 1e300, 2.0, -1e22, 0.5, nan, 3.0}) x.push_back(v);
-    for (FormaVettoriale forma :
-         {FormaVettoriale::Scalare, FormaVettoriale::DueCorsie, FormaVettoriale::QuattroCorsie}) {
-        if (!formaDisponibile(forma)) {
-            std::printf("form %d not available here\n", static_cast<int>(forma));
-            continue;
-        }
-        for (std::size_t inizio : {0u, 1u, 3u}) {
-            const std::size_t n = x.size() - inizio;
-            std::vector<double> s(n + 1, -7), c(n + 1, -7);
-            senoCosenoMolti(forma, x.data() + inizio, s.data() + 1, c.data() + 1, n);
-            std::size_t diversi = 0;
-            for (std::size_t i = 0; i < n; ++i) {
-                double ss, cc;
-                senoCoseno(x[inizio + i], ss, cc);
-                const bool uguali = bit(ss) == bit(s[i + 1]) && bit(cc) == bit(c[i + 1]) &&
-                                    bit(ss) == bit(seno(x[inizio + i])) && bit(cc) == bit(coseno(x[inizio + i]));
-                if (!uguali && ++diversi <= 5)
-                    ADD_FAILURE() << "form " << static_cast<int>(forma) << ", " << std::hexfloat << x[inizio + i]
-                                  << ": " << s[i + 1] << " " << c[i + 1] << " against " << ss << " " << cc;
-            }
-            EXPECT_EQ(diversi, 0u);
-            EXPECT_EQ(s[0], -7);  // nothing written before the start
-            EXPECT_EQ(c[0], -7);
-        }
-    }
-    // The form chosen is the widest available.
-    const FormaVettoriale scelta = formaScelta();
-    EXPECT_TRUE(formaDisponibile(scelta));
-    if (formaDisponibile(FormaVettoriale::QuattroCorsie)) {
-        EXPECT_EQ(scelta, FormaVettoriale::QuattroCorsie);
-    }
+    EXPECT_NEAR(tangent(quarto), 1 / (1.5707963267948966 - quarto + 6.123e-17), 1e11);
+    EXPECT_GT(cosine(quarto), 0);
 }
 
 }  // namespace

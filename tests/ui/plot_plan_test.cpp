@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Memoria.h"
+#include "engine/MemoryBudget.h"
 #include "ui/PlotPlan.h"
 
 namespace varenko::ui {
@@ -48,7 +48,7 @@ class PlotPlanTest : public testing::TestWithParam<PlotCase> {};
 
 TEST_P(PlotPlanTest, ShowsTheMaximaScalesAndTicksOfTheLine) {
     const PlotCase& c = GetParam();
-    const BudgetFisso budget(std::uint64_t{1} << 32);
+    const FixedBudget budget(std::uint64_t{1} << 32);
     std::vector<double> V, I;
     const Step<Massimi> sampled = samplePlot(c.line, c.N, V, I, {.budget = budget});
     if (c.samplingFault) {

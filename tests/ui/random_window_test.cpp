@@ -378,7 +378,7 @@ protected:
         std::cout << " largest N drawn " << largestN << std::endl;
     }
 
-    const BudgetFisso budget{64u << 20};
+    const FixedBudget budget{64u << 20};
     std::size_t largestN = 0;
     std::unique_ptr<Patterns> patterns_;
     QString patternsSeparator_;

@@ -357,7 +357,7 @@ void Form1::plotProfile(PlotTarget& target) {
         bool dimensioned = false;  // set on the sampling's thread, read once it has ended
         const Step<Massimi> sampled = steps.run([&](std::stop_token stop) {
             return samplePlot(line, N, ModuliV, ModuliI,
-                              {.budget = *budget_, .arresto = stop, .dimensionati = [&] { dimensioned = true; }});
+                              {.budget = *budget_, .stop = stop, .dimensioned = [&] { dimensioned = true; }});
         });
         if (!sampled.ok() && dimensioned) picture()->clear();
         const Massimi m = sampled.get();

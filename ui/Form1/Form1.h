@@ -57,7 +57,7 @@ public:
     Form2* form2() const { return form2_; }
     // The memory the plot commands' arrays may take: the machine's unless
     // another is handed in (tests); budget must outlive this window.
-    void setMemoryBudget(const BudgetMemoria& budget) { budget_ = &budget; }
+    void setMemoryBudget(const MemoryBudget& budget) { budget_ = &budget; }
 
     void Command1_Click();  // point calculation
     void Command2_Click();  // profile plot
@@ -113,7 +113,7 @@ private:
     double fittedZoom_ = 1.0;       // the zoom that keeps the whole window on its screen
     QPoint origin_;                 // where the design's top-left corner lies in the window
     QPointer<QObject> screenWatch_;  // the connections to the screen it is on
-    const BudgetMemoria* budget_ = &budgetDiSistema();
+    const MemoryBudget* budget_ = &systemBudget();
 };
 
 }  // namespace varenko::ui

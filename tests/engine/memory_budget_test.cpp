@@ -20,8 +20,9 @@
 #endif
 
 #include "core/Linea.h"
-#include "core/Memoria.h"
-#include "tests/core/core_fixture.h"
+#include "engine/Sampler.h"
+#include "engine/MemoryBudget.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace varenko {
 namespace {
@@ -77,11 +78,11 @@ private:
 // Arrays beyond what the budget grants are refused before any of them is
 // asked for: the previous arrays are still there afterwards, and the arrays
 // were never dimensioned.
-void rifiutatiPrima(const BudgetMemoria& budget, double N) {
+void rifiutatiPrima(const MemoryBudget& budget, double N) {
     const std::vector<double> prima = {1, 2, 3};
     std::vector<double> V = prima, I = prima;
     bool chiamato = false;
-    const OpzioniCampionamento opzioni{.budget = budget, .dimensionati = [&] { chiamato = true; }};
+    const SamplingOptions opzioni{.budget = budget, .dimensioned = [&] { chiamato = true; }};
     EXPECT_EQ(guastoDi([&] { CampionaLinea(resistiva, N, V, I, opzioni); }), FaultKind::OutOfMemory)
         << "N = " << N;
     EXPECT_FALSE(chiamato) << N;
@@ -100,14 +101,14 @@ TEST(CampionaLinea, ArrayCheLaMacchinaNonPuoDareRifiutatiPrima) {
 #endif
     const SpazioDiIndirizziLimitato limite(1024 * MiB);
     ASSERT_TRUE(limite.attivo()) << "the address-space limit could not be lowered";
-    EXPECT_LE(budgetDiSistema().libera(), 1024 * MiB);
-    for (double N : {1e8, 2e9}) rifiutatiPrima(budgetDiSistema(), N);
+    EXPECT_LE(systemBudget().freeBytes(), 1024 * MiB);
+    for (double N : {1e8, 2e9}) rifiutatiPrima(systemBudget(), N);
 }
 
 // The same refusal with a budget handed in, whatever the machine has.
 TEST(CampionaLinea, ArrayOltreIlBudgetRifiutatiPrima) {
-    rifiutatiPrima(BudgetFisso(0), 10);
-    rifiutatiPrima(BudgetFisso(1'000'000), 1e6);
+    rifiutatiPrima(FixedBudget(0), 10);
+    rifiutatiPrima(FixedBudget(1'000'000), 1e6);
 }
 
 // --- The rule ------------------------------------------------------------------
@@ -127,7 +128,7 @@ class Regola : public testing::TestWithParam<CasoRegola> {};
 
 TEST_P(Regola, ConcedeCioCheLasciaIlMargine) {
     const CasoRegola& k = GetParam();
-    EXPECT_EQ(BudgetFisso(k.libera).concede(k.byte), k.concessa);
+    EXPECT_EQ(FixedBudget(k.libera).grants(k.byte), k.concessa);
 }
 
 // A request may take half of what is free less a margin of min(256 MiB,
@@ -178,22 +179,22 @@ INSTANTIATE_TEST_SUITE_P(
 // headroom and the address space left is what is free, whichever it is.
 TEST(Memoria, LiberaDiWindowsEIlMinimoDeiTre) {
     const struct {
-        StatoMemoriaWindows stato;
+        WindowsMemoryStatus stato;
         std::uint64_t libera;
     } casi[] = {
-        {{.fisicaDisponibile = 8 * GiB, .impegnoDisponibile = 20 * GiB, .virtualeDisponibile = 128 * GiB},
+        {{.physicalAvailable = 8 * GiB, .commitAvailable = 20 * GiB, .virtualAvailable = 128 * GiB},
          8 * GiB},
         // A full page file: commit fails before the memory runs out.
-        {{.fisicaDisponibile = 8 * GiB, .impegnoDisponibile = 3 * GiB, .virtualeDisponibile = 128 * GiB},
+        {{.physicalAvailable = 8 * GiB, .commitAvailable = 3 * GiB, .virtualAvailable = 128 * GiB},
          3 * GiB},
         // A 32-bit address space.
-        {{.fisicaDisponibile = 8 * GiB, .impegnoDisponibile = 20 * GiB, .virtualeDisponibile = 2 * GiB},
+        {{.physicalAvailable = 8 * GiB, .commitAvailable = 20 * GiB, .virtualAvailable = 2 * GiB},
          2 * GiB},
     };
-    for (const auto& k : casi) EXPECT_EQ(liberaDiWindows(k.stato), k.libera);
+    for (const auto& k : casi) EXPECT_EQ(freeOnWindows(k.stato), k.libera);
     // Under the same rule as everywhere: 8 GiB free grant 3840 MiB, not more.
-    EXPECT_TRUE(BudgetFisso(liberaDiWindows(casi[0].stato)).concede(3840 * MiB));
-    EXPECT_FALSE(BudgetFisso(liberaDiWindows(casi[0].stato)).concede(3840 * MiB + 1));
+    EXPECT_TRUE(FixedBudget(freeOnWindows(casi[0].stato)).grants(3840 * MiB));
+    EXPECT_FALSE(FixedBudget(freeOnWindows(casi[0].stato)).grants(3840 * MiB + 1));
 }
 
 // The rule as the sampler meets it, with a budget handed in: small arrays
@@ -210,7 +211,7 @@ class BudgetDelCampionamento : public testing::TestWithParam<CasoBudget> {};
 
 TEST_P(BudgetDelCampionamento, CampionaORifiutaPrima) {
     const CasoBudget& k = GetParam();
-    const BudgetFisso budget(k.libera);
+    const FixedBudget budget(k.libera);
     if (!k.campionato) {
         rifiutatiPrima(budget, k.N);
         return;
@@ -268,7 +269,7 @@ TEST(CampionaLinea, BudgetPortabileRifiutaCioCheNonSiPuoAllocare) {
     bool chiamato = false;
     EXPECT_EQ(guastoDi([&] {
                   CampionaLinea(resistiva, 1e8, V, I,
-                                {.budget = BudgetPortabile(), .dimensionati = [&] { chiamato = true; }});
+                                {.budget = PortableBudget(), .dimensioned = [&] { chiamato = true; }});
               }),
               FaultKind::OutOfMemory);
     EXPECT_FALSE(chiamato);
@@ -286,7 +287,7 @@ TEST(CampionaLinea, MemoriaAllocabileEntroLaMemoriaFisica) {
     const double fisica = static_cast<double>(sysconf(_SC_PHYS_PAGES)) *
                           static_cast<double>(sysconf(_SC_PAGESIZE));
 #endif
-    const double libera = static_cast<double>(budgetDiSistema().libera());
+    const double libera = static_cast<double>(systemBudget().freeBytes());
     EXPECT_GT(libera, 0);
     EXPECT_LT(libera, fisica);
 }

@@ -17,12 +17,13 @@
 #include <thread>
 #include <vector>
 
-#include "core/DueDouble.h"
+#include "engine/TwoLanes.h"
 #include "core/Linea.h"
+#include "engine/Sampler.h"
 #include "core/Trigonometria.h"
-#include "core/ProfiloInDueX.h"
-#include "core/ProfiloInGruppi.h"
-#include "tests/core/core_fixture.h"
+#include "engine/PointSteps.h"
+#include "engine/PointGroups.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace varenko {
 namespace {
@@ -77,7 +78,7 @@ TEST_P(Campiona, ProfiloOGuasto) {
     };
 
     std::optional<Massimi> m;
-    const OpzioniCampionamento opzioni{.budget = budgetAmpio, .dimensionati = dimensioned};
+    const SamplingOptions opzioni{.budget = budgetAmpio, .dimensioned = dimensioned};
     EXPECT_EQ(guastoDi([&] { m = CampionaLinea(k.dati, k.N, V, I, opzioni); }), k.guasto);
 
     if (k.vettori == Vettori::Intatti) {
@@ -195,11 +196,11 @@ constexpr double piProfilo = 3.141592654;
 // reference the bits are held against: the sampler and vdixeidix share their
 // code, this does not.
 void passiUnoPerUno(const DatiLinea& d, double X, double& Vx, double& Ix) {
-    double (*volatile seno)(double) = &varenko::seno;
-    double (*volatile coseno)(double) = &varenko::coseno;
+    double (*volatile sine)(double) = &varenko::sine;
+    double (*volatile cosine)(double) = &varenko::cosine;
     const double pi = piProfilo;
     const double bl = d.l * (pi * 2), bX = X * (pi * 2);
-    const double r = d.ReZl / d.Zo, s = d.ImZl / d.Zo, t = tangente(bl);
+    const double r = d.ReZl / d.Zo, s = d.ImZl / d.Zo, t = tangent(bl);
     double zr, zi;
     rapportocomplessi(r, s + t, 1 - t * s, t * r, zr, zi);
     const double Rin = d.Zo * zr, Xin = d.Zo * zi;
@@ -208,12 +209,12 @@ void passiUnoPerUno(const DatiLinea& d, double X, double& Vx, double& Ix) {
     double Gr, Gi;
     rapportocomplessi(d.ReZl - d.Zo, d.ImZl, d.ReZl + d.Zo, d.ImZl, Gr, Gi);
     double ur, ui, Fr, Fi, Rr, Ri;
-    prodottocomplessi(Gr, Gi, coseno(bl), -seno(bl), ur, ui);
-    rapportocomplessi(Vinr, Vini, coseno(bl) + ur, seno(bl) + ui, Fr, Fi);
+    prodottocomplessi(Gr, Gi, cosine(bl), -sine(bl), ur, ui);
+    rapportocomplessi(Vinr, Vini, cosine(bl) + ur, sine(bl) + ui, Fr, Fi);
     prodottocomplessi(Gr, Gi, Fr, Fi, Rr, Ri);
     double Ar, Ai, Br, Bi;
-    prodottocomplessi(Fr, Fi, coseno(bX), seno(bX), Ar, Ai);
-    prodottocomplessi(Rr, Ri, coseno(bX), -seno(bX), Br, Bi);
+    prodottocomplessi(Fr, Fi, cosine(bX), sine(bX), Ar, Ai);
+    prodottocomplessi(Rr, Ri, cosine(bX), -sine(bX), Br, Bi);
     Vx = std::sqrt((Ar + Br) * (Ar + Br) + (Ai + Bi) * (Ai + Bi));
     Ix = std::sqrt((Ar / d.Zo - Br / d.Zo) * (Ar / d.Zo - Br / d.Zo) +
                    (Ai / d.Zo - Bi / d.Zo) * (Ai / d.Zo - Bi / d.Zo));
@@ -261,7 +262,7 @@ TEST_P(IdentitaBit, OgniCampioneEVdixeidixNelSuoPunto) {
 TEST_P(IdentitaBit, LeDueFormeDelleCorsieDannoGliStessiBit) {
     const Linee& k = GetParam();
     const DatiLinea& d = k.dati;
-    const OndeProfilo onde = ondeProfilo(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo);
+    const LoadWaves onde = loadWaves(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo);
     const double s = d.l / k.N;
     const double pi2 = piProfilo * 2;
     double x = 0;
@@ -270,12 +271,12 @@ TEST_P(IdentitaBit, LeDueFormeDelleCorsieDannoGliStessiBit) {
         const double x0 = x;
         const double x1 = x = x + s;
         x = x + s;
-        const double c0 = coseno(x0 * pi2), s0 = seno(x0 * pi2);
-        const double c1 = coseno(x1 * pi2), s1 = seno(x1 * pi2);
-        DueDouble Vv, Iv;
-        moduliInDueX(onde, DueDouble{c0, c1}, DueDouble{s0, s1}, Vv, Iv);
-        DueDoubleScalare Vp, Ip;
-        moduliInDueX(onde, DueDoubleScalare{c0, c1}, DueDoubleScalare{s0, s1}, Vp, Ip);
+        const double c0 = cosine(x0 * pi2), s0 = sine(x0 * pi2);
+        const double c1 = cosine(x1 * pi2), s1 = sine(x1 * pi2);
+        TwoDoubles Vv, Iv;
+        modulesAtPoints(onde, TwoDoubles{c0, c1}, TwoDoubles{s0, s1}, Vv, Iv, TwoDoublesSqrt{});
+        ScalarPair Vp, Ip;
+        modulesAtPoints(onde, ScalarPair{c0, c1}, ScalarPair{s0, s1}, Vp, Ip, PairSqrt{});
         double V0, I0, V1, I1;
         passiUnoPerUno(d, x0, V0, I0);
         passiUnoPerUno(d, x1, V1, I1);
@@ -299,7 +300,7 @@ TEST_P(IdentitaBit, LeDueFormeDelleCorsieDannoGliStessiBit) {
 TEST_P(IdentitaBit, OgniFormaDeiGruppiHaIBitDiVdixeidix) {
     const Linee& k = GetParam();
     const DatiLinea& d = k.dati;
-    const OndeProfilo onde = ondeProfilo(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo);
+    const LoadWaves onde = loadWaves(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo);
     const double s = d.l / k.N;
     const auto campioni = static_cast<std::size_t>(k.N) + 2;
     std::vector<double> attesoV(campioni), attesoI(campioni), punti(campioni);
@@ -310,17 +311,17 @@ TEST_P(IdentitaBit, OgniFormaDeiGruppiHaIBitDiVdixeidix) {
     }
     const double Vmax = *std::max_element(attesoV.begin(), attesoV.end());
     const double Imax = *std::max_element(attesoI.begin(), attesoI.end());
-    for (FormaVettoriale forma :
-         {FormaVettoriale::Scalare, FormaVettoriale::DueCorsie, FormaVettoriale::QuattroCorsie}) {
-        if (!formaDisponibile(forma)) continue;
+    for (VectorForm forma :
+         {VectorForm::Scalar, VectorForm::TwoLanes, VectorForm::FourLanes}) {
+        if (!formAvailable(forma)) continue;
         for (std::size_t lunghezza : {1u, 2u, 3u, 5u, 64u, 257u}) {
             SCOPED_TRACE(testing::Message() << "form " << static_cast<int>(forma) << ", groups of " << lunghezza);
             std::vector<double> V(campioni, -1), I(campioni, -1);
-            GruppoDiPunti gruppo{0, 0, 0, true};
+            PointGroup gruppo{0, 0, 0, true};
             for (std::size_t i = 0; i < campioni; i += lunghezza) {
                 const std::size_t n = std::min(lunghezza, campioni - i);
-                moduliInGruppo(forma, onde, s, piProfilo * 2, V.data() + i, I.data() + i, n, gruppo);
-                ASSERT_TRUE(gruppo.finiti) << i;
+                modulesInGroup(forma, onde, s, piProfilo * 2, V.data() + i, I.data() + i, n, gruppo);
+                ASSERT_TRUE(gruppo.finite) << i;
                 const double dopo = i + n < campioni ? punti[i + n] : punti[i + n - 1] + s;
                 ASSERT_EQ(bit(gruppo.x), bit(dopo)) << i;
             }
@@ -409,8 +410,8 @@ TEST_P(Parallelo, ComeInOrdineBitPerBit) {
                     I = std::vector<double>(atteso.I.size(), -1.0);
                 }
                 std::optional<Massimi> m;
-                const OpzioniCampionamento opzioni{
-                    .budget = budgetAmpio, .fili = thread, .campioniPerBlocco = perBlocco};
+                const SamplingOptions opzioni{
+                    .budget = budgetAmpio, .threads = thread, .samplesPerBlock = perBlocco};
                 EXPECT_EQ(guastoDi([&] { m = CampionaLinea(k.dati, k.N, V, I, opzioni); }), atteso.guasto);
                 ASSERT_EQ(V.size(), atteso.V.size());
                 ASSERT_EQ(I.size(), atteso.I.size());
@@ -501,7 +502,7 @@ TEST(Parallelo, IGuastiBreviSonoBreviESiRipetono) {
 TEST(Parallelo, OgniFormaVedeIModuliNonFiniti) {
     for (const DatiLinea& d : {guastiBrevi, linea(50, 0, 50, 0, 100, 1.5e307, 50)}) {
         const double N = d.l > 1e300 ? 1 : 10000;
-        const OndeProfilo onde = ondeProfilo(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo);
+        const LoadWaves onde = loadWaves(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo);
         const double s = d.l / N;
         const auto campioni = static_cast<std::size_t>(N) + 2;
         std::vector<bool> guasto(campioni);
@@ -510,19 +511,19 @@ TEST(Parallelo, OgniFormaVedeIModuliNonFiniti) {
             double Vx, Ix;
             guasto[k] = guastoDi([&] { profiloInX(d, x, Vx, Ix); }).has_value();
         }
-        for (FormaVettoriale forma :
-             {FormaVettoriale::Scalare, FormaVettoriale::DueCorsie, FormaVettoriale::QuattroCorsie}) {
-            if (!formaDisponibile(forma)) continue;
+        for (VectorForm forma :
+             {VectorForm::Scalar, VectorForm::TwoLanes, VectorForm::FourLanes}) {
+            if (!formAvailable(forma)) continue;
             std::vector<double> V(campioni), I(campioni);
-            GruppoDiPunti gruppo{0, 0, 0, true};
+            PointGroup gruppo{0, 0, 0, true};
             std::size_t nonFiniti = 0;
             for (std::size_t i = 0; i < campioni; i += 7) {
                 const std::size_t n = std::min<std::size_t>(7, campioni - i);
                 const bool atteso = std::find(guasto.begin() + static_cast<std::ptrdiff_t>(i),
                                               guasto.begin() + static_cast<std::ptrdiff_t>(i + n), true) ==
                                     guasto.begin() + static_cast<std::ptrdiff_t>(i + n);
-                moduliInGruppo(forma, onde, s, piProfilo * 2, V.data() + i, I.data() + i, n, gruppo);
-                EXPECT_EQ(gruppo.finiti, atteso) << static_cast<int>(forma) << " " << i;
+                modulesInGroup(forma, onde, s, piProfilo * 2, V.data() + i, I.data() + i, n, gruppo);
+                EXPECT_EQ(gruppo.finite, atteso) << static_cast<int>(forma) << " " << i;
                 nonFiniti += !atteso;
             }
             EXPECT_GT(nonFiniti, 0u);
@@ -536,12 +537,12 @@ TEST(Parallelo, AnnullatoPrimaDelPrimoBlocco) {
     for (unsigned thread : {1u, 4u}) {
         std::stop_source fermo;
         std::vector<double> V, I;
-        const OpzioniCampionamento opzioni{.budget = budgetAmpio,
-                                           .fili = thread,
-                                           .arresto = fermo.get_token(),
-                                           .dimensionati = [&] { fermo.request_stop(); },
-                                           .campioniPerBlocco = 100};
-        EXPECT_THROW(CampionaLinea(resistiva, 10000, V, I, opzioni), CampionamentoAnnullato) << thread;
+        const SamplingOptions opzioni{.budget = budgetAmpio,
+                                           .threads = thread,
+                                           .stop = fermo.get_token(),
+                                           .dimensioned = [&] { fermo.request_stop(); },
+                                           .samplesPerBlock = 100};
+        EXPECT_THROW(CampionaLinea(resistiva, 10000, V, I, opzioni), Cancelled) << thread;
         EXPECT_EQ(V.capacity(), 0u);
         EXPECT_EQ(I.capacity(), 0u);
     }
@@ -562,10 +563,10 @@ TEST(Parallelo, AnnullatoMentreSiDimensiona) {
         const double N = stessoN ? 10000 : 20000;
         EXPECT_THROW(CampionaLinea(resistiva, N, V, I,
                                    {.budget = budgetAmpio,
-                                    .fili = 4,
-                                    .arresto = fermo.get_token(),
-                                    .dimensionati = [&] { dimensionati = true; }}),
-                     CampionamentoAnnullato)
+                                    .threads = 4,
+                                    .stop = fermo.get_token(),
+                                    .dimensioned = [&] { dimensionati = true; }}),
+                     Cancelled)
             << stessoN;
         EXPECT_FALSE(dimensionati);
         EXPECT_EQ(V.capacity(), 0u);
@@ -585,12 +586,12 @@ TEST(Parallelo, AnnullatoDurante) {
         while (!dimensionati && !finito.stop_requested()) std::this_thread::yield();
         fermo.request_stop();
     });
-    const OpzioniCampionamento opzioni{.budget = budgetAmpio,
-                                       .fili = 1,
-                                       .arresto = fermo.get_token(),
-                                       .dimensionati = [&] { dimensionati = true; },
-                                       .campioniPerBlocco = 1000};
-    EXPECT_THROW(CampionaLinea(resistiva, 3e6, V, I, opzioni), CampionamentoAnnullato);
+    const SamplingOptions opzioni{.budget = budgetAmpio,
+                                       .threads = 1,
+                                       .stop = fermo.get_token(),
+                                       .dimensioned = [&] { dimensionati = true; },
+                                       .samplesPerBlock = 1000};
+    EXPECT_THROW(CampionaLinea(resistiva, 3e6, V, I, opzioni), Cancelled);
 }
 
 // A stop while the arrays are made: it is seen between their pieces, before
@@ -604,9 +605,9 @@ TEST(Parallelo, AnnullatoMentreGliArraySonoFatti) {
     bool chiamato = false;
     EXPECT_THROW(CampionaLinea(resistiva, 1e4, V, I,
                                {.budget = budgetAmpio,
-                                .arresto = prima.get_token(),
-                                .dimensionati = [&] { chiamato = true; }}),
-                 CampionamentoAnnullato);
+                                .stop = prima.get_token(),
+                                .dimensioned = [&] { chiamato = true; }}),
+                 Cancelled);
     EXPECT_FALSE(chiamato);
     EXPECT_EQ(V.capacity(), 0u);
     EXPECT_EQ(I.capacity(), 0u);
@@ -614,8 +615,8 @@ TEST(Parallelo, AnnullatoMentreGliArraySonoFatti) {
     std::stop_source durante;
     std::jthread annulla([&] { durante.request_stop(); });
     try {
-        CampionaLinea(resistiva, 2e7, V, I, {.budget = budgetAmpio, .arresto = durante.get_token()});
-    } catch (const CampionamentoAnnullato&) {
+        CampionaLinea(resistiva, 2e7, V, I, {.budget = budgetAmpio, .stop = durante.get_token()});
+    } catch (const Cancelled&) {
         EXPECT_EQ(V.capacity(), 0u);
         EXPECT_EQ(I.capacity(), 0u);
     }
@@ -631,7 +632,7 @@ TEST(Parallelo, SenzaAnnullamentoNullaCambia) {
     std::stop_source fermo;
     std::vector<double> V, I;
     const Massimi m = CampionaLinea(resistiva, 1000, V, I,
-                                    {.budget = budgetAmpio, .arresto = fermo.get_token()});
+                                    {.budget = budgetAmpio, .stop = fermo.get_token()});
     const ProfiloInOrdine atteso = campionaInOrdine(resistiva, 1000);
     EXPECT_EQ(primoDiverso(V, atteso.V), V.size());
     EXPECT_EQ(bit(m.Vmax), bit(atteso.massimi->Vmax));

@@ -18,9 +18,10 @@
 #include <sched.h>
 
 #include "core/Linea.h"
-#include "core/Nuclei.h"
-#include "core/Squadra.h"
-#include "tests/core/core_fixture.h"
+#include "engine/Sampler.h"
+#include "engine/UsableCores.h"
+#include "engine/Team.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace varenko {
 namespace {
@@ -47,22 +48,22 @@ struct Conteggio {
 class FiliRifiutati {
 public:
     explicit FiliRifiutati(int concessi) {
-        rifiutaFili([this, concessi] { return ++chiesti_ > concessi; });
+        refuseThreads([this, concessi] { return ++chiesti_ > concessi; });
     }
-    ~FiliRifiutati() { rifiutaFili({}); }
+    ~FiliRifiutati() { refuseThreads({}); }
 
 private:
     std::atomic<int> chiesti_{0};
 };
 
-TEST(Squadra, OgniParteUnaVoltaPerOgniSquadraEMassimo) {
+TEST(Team, OgniParteUnaVoltaPerOgniSquadraEMassimo) {
     for (unsigned nuclei : {1u, 2u, 7u}) {
-        Squadra s(nuclei);
-        EXPECT_EQ(s.nuclei(), nuclei);
+        Team s(nuclei);
+        EXPECT_EQ(s.cores(), nuclei);
         for (unsigned massimo : {0u, 1u, 3u, 64u})
             for (std::size_t parti : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{1000}}) {
                 Conteggio c(parti);
-                s.perParti(parti, massimo, c);
+                s.forParts(parti, massimo, c);
                 EXPECT_TRUE(c.ogniParteUnaVolta()) << nuclei << " " << massimo << " " << parti;
                 EXPECT_LE(c.fili.size(), std::max(1u, std::min(massimo, nuclei)));
             }
@@ -71,12 +72,12 @@ TEST(Squadra, OgniParteUnaVoltaPerOgniSquadraEMassimo) {
 
 // The thread that asks works too: a part that waits until another part has
 // run needs two threads at once, and a team of two gives them.
-TEST(Squadra, IlChiamanteLavoraConGliAiutanti) {
-    Squadra s(2);
+TEST(Team, IlChiamanteLavoraConGliAiutanti) {
+    Team s(2);
     std::atomic<int> fatte{0};
     std::set<std::thread::id> fili;
     std::mutex m;
-    s.perParti(2, 2, [&](std::size_t) {
+    s.forParts(2, 2, [&](std::size_t) {
         {
             const std::lock_guard<std::mutex> chiave(m);
             fili.insert(std::this_thread::get_id());
@@ -92,47 +93,47 @@ TEST(Squadra, IlChiamanteLavoraConGliAiutanti) {
 
 // A team starts its helpers when it is made, and no thread afterwards,
 // however many calls it serves; a team of one starts none.
-TEST(Squadra, NessunFiloDopoLaCreazione) {
-    const std::uint64_t prima = filiAvviati();
+TEST(Team, NessunFiloDopoLaCreazione) {
+    const std::uint64_t prima = threadsStarted();
     {
-        Squadra uno(1);
+        Team uno(1);
         Conteggio c(100);
-        uno.perParti(100, 8, c);
-        EXPECT_EQ(filiAvviati(), prima);
+        uno.forParts(100, 8, c);
+        EXPECT_EQ(threadsStarted(), prima);
         EXPECT_EQ(c.fili.size(), 1u);
     }
-    Squadra s(4);
-    EXPECT_EQ(filiAvviati(), prima + 3);
+    Team s(4);
+    EXPECT_EQ(threadsStarted(), prima + 3);
     for (int volta = 0; volta < 50; ++volta) {
         Conteggio c(64);
-        s.perParti(64, 4, c);
+        s.forParts(64, 4, c);
         ASSERT_TRUE(c.ogniParteUnaVolta());
     }
-    EXPECT_EQ(filiAvviati(), prima + 3);
+    EXPECT_EQ(threadsStarted(), prima + 3);
 }
 
 // Helpers the system refuses are done without: the team works with those it
 // has, down to none, and every part is still run.
-TEST(Squadra, FiliRifiutatiNonPerdonoLavoro) {
+TEST(Team, FiliRifiutatiNonPerdonoLavoro) {
     for (int concessi : {0, 1, 3}) {
         const FiliRifiutati rifiuto(concessi);
-        Squadra s(8);
-        EXPECT_EQ(s.nuclei(), static_cast<unsigned>(concessi) + 1);
+        Team s(8);
+        EXPECT_EQ(s.cores(), static_cast<unsigned>(concessi) + 1);
         Conteggio c(1000);
-        s.perParti(1000, 8, c);
+        s.forParts(1000, 8, c);
         EXPECT_TRUE(c.ogniParteUnaVolta()) << concessi;
     }
 }
 
 // A part that asks the team again, and two threads asking at once: the call
 // that finds the team busy runs on its own thread, and nothing waits forever.
-TEST(Squadra, OccupataLavoraSulChiamante) {
-    Squadra s(4);
+TEST(Team, OccupataLavoraSulChiamante) {
+    Team s(4);
     Conteggio esterne(8);
     std::vector<std::unique_ptr<Conteggio>> interne;
     for (int k = 0; k < 8; ++k) interne.push_back(std::make_unique<Conteggio>(16));
-    s.perParti(8, 4, [&](std::size_t k) {
-        s.perParti(16, 4, *interne[k]);
+    s.forParts(8, 4, [&](std::size_t k) {
+        s.forParts(16, 4, *interne[k]);
         esterne(k);
     });
     EXPECT_TRUE(esterne.ogniParteUnaVolta());
@@ -142,7 +143,7 @@ TEST(Squadra, OccupataLavoraSulChiamante) {
     for (int k = 0; k < 4; ++k) insieme.push_back(std::make_unique<Conteggio>(500));
     {
         std::vector<std::jthread> chiamanti;
-        for (int k = 0; k < 4; ++k) chiamanti.emplace_back([&, k] { s.perParti(500, 4, *insieme[k]); });
+        for (int k = 0; k < 4; ++k) chiamanti.emplace_back([&, k] { s.forParts(500, 4, *insieme[k]); });
     }
     for (const auto& c : insieme) EXPECT_TRUE(c->ogniParteUnaVolta());
 }
@@ -150,17 +151,17 @@ TEST(Squadra, OccupataLavoraSulChiamante) {
 // The sampler on a team whose helpers were refused gives the profile it
 // gives on one thread: the parts of the threads that did not start are
 // sampled by those that did.
-TEST(Squadra, CampionamentoInteroConFiliRifiutati) {
+TEST(Team, CampionamentoInteroConFiliRifiutati) {
     std::vector<double> V1, I1;
-    const BudgetFisso budget(std::uint64_t{1} << 40);
-    const Massimi m1 = CampionaLinea(resistiva, 1e5, V1, I1, {.budget = budget, .fili = 1});
+    const FixedBudget budget(std::uint64_t{1} << 40);
+    const Massimi m1 = CampionaLinea(resistiva, 1e5, V1, I1, {.budget = budget, .threads = 1});
     for (int concessi : {0, 2}) {
         const FiliRifiutati rifiuto(concessi);
-        Squadra s(6);
-        const SquadraSostituita usata(s);
+        Team s(6);
+        const TeamReplaced usata(s);
         std::vector<double> V, I;
         const Massimi m = CampionaLinea(resistiva, 1e5, V, I,
-                                        {.budget = budget, .fili = 6, .campioniPerBlocco = 1000});
+                                        {.budget = budget, .threads = 6, .samplesPerBlock = 1000});
         EXPECT_EQ(V, V1) << concessi;
         EXPECT_EQ(I, I1) << concessi;
         EXPECT_EQ(m.Vmax, m1.Vmax);
@@ -188,7 +189,7 @@ TEST(Nuclei, QuotaDelCgroup) {
         {"100000 0", std::nullopt},
         {"-1 100000", std::nullopt},  // cgroup v1's "no quota", joined as v2's text
     };
-    for (const CasoQuota& k : casi) EXPECT_EQ(nucleiDaQuota(k.testo), k.nuclei) << '"' << k.testo << '"';
+    for (const CasoQuota& k : casi) EXPECT_EQ(coresFromQuota(k.testo), k.nuclei) << '"' << k.testo << '"';
 }
 
 // The affinity mask bounds the count: on a thread pinned to one processor,
@@ -203,7 +204,7 @@ TEST(Nuclei, SeguonoLaMascheraDiAffinita) {
     std::vector<int> processori;
     for (int c = 0; c < CPU_SETSIZE; ++c)
         if (CPU_ISSET(c, &tutti)) processori.push_back(c);
-    const unsigned sulPosto = contaNuclei();
+    const unsigned sulPosto = countCores();
     EXPECT_LE(sulPosto, processori.size());
     EXPECT_GE(sulPosto, 1u);
     for (std::size_t quanti : {std::size_t{1}, std::size_t{2}}) {
@@ -213,7 +214,7 @@ TEST(Nuclei, SeguonoLaMascheraDiAffinita) {
             cpu_set_t pochi;
             CPU_ZERO(&pochi);
             for (std::size_t k = 0; k < quanti; ++k) CPU_SET(processori[k], &pochi);
-            if (sched_setaffinity(0, sizeof(pochi), &pochi) == 0) contati = contaNuclei();
+            if (sched_setaffinity(0, sizeof(pochi), &pochi) == 0) contati = countCores();
         }).join();
         EXPECT_EQ(contati, quanti);
     }

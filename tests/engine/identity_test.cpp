@@ -17,7 +17,8 @@
 
 #include "core/Fault.h"
 #include "core/Linea.h"
-#include "tests/core/core_fixture.h"
+#include "engine/Sampler.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace varenko {
 namespace {
@@ -86,7 +87,7 @@ TEST(IdentitaTraSistemi, UnMilioneDiPuntiEMilleProfiliDannoGliStessiBit) {
     for (int k = 0; k < 1000; ++k) {
         const DatiLinea linea = lineaCasuale(g);
         try {
-            const Massimi m = CampionaLinea(linea, 1000, V, I, {.budget = budgetAmpio, .fili = 1});
+            const Massimi m = CampionaLinea(linea, 1000, V, I, {.budget = budgetAmpio, .threads = 1});
             profili.aggiungi(m.Vmax);
             profili.aggiungi(m.Imax);
         } catch (const Fault& f) {
