@@ -49,7 +49,7 @@
 namespace {
 
 // A mismatched reactive load over 1.3 wavelengths: a full standing wave.
-const varenko::DatiLinea linea{25, 25, 50, 0, 100, 1.3, 50};
+const varenko::LineData linea{25, 25, 50, 0, 100, 1.3, 50};
 
 // The usable cores, in the context printed before the table.
 const bool contesto = [] {
@@ -71,7 +71,7 @@ void campiona(benchmark::State& state, unsigned thread) {
     std::vector<double> ModuliV, ModuliI;
     const varenko::SamplingOptions opzioni{.budget = varenko::systemBudget(), .threads = thread};
     for (auto _ : state) {
-        const varenko::Massimi m = varenko::CampionaLinea(linea, N, ModuliV, ModuliI, opzioni);
+        const varenko::Maxima m = varenko::CampionaLinea(linea, N, ModuliV, ModuliI, opzioni);
         benchmark::DoNotOptimize(m);
         benchmark::ClobberMemory();
     }
@@ -88,7 +88,7 @@ void CampionaLineaPrimaVolta(benchmark::State& state) {
     const auto N = static_cast<double>(state.range(0));
     for (auto _ : state) {
         std::vector<double> ModuliV, ModuliI;
-        const varenko::Massimi m =
+        const varenko::Maxima m =
             varenko::CampionaLinea(linea, N, ModuliV, ModuliI, {.budget = varenko::systemBudget()});
         benchmark::DoNotOptimize(m);
         benchmark::ClobberMemory();

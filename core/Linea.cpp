@@ -62,11 +62,11 @@ void rapportocomplessi(double a, double b, double c, double d, double& Reale, do
     Immaginaria = quotient(c * b - d * a, D);
 }
 
-RisultatiPunto CalcoloPunto(const DatiLinea& linea, double x,
+PointResults CalcoloPunto(const LineData& linea, double x,
                             const std::function<void(double ModuloV)>& whenModuloV) {
     const double ReZl = linea.ReZl, ImZl = linea.ImZl, ReZs = linea.ReZs, ImZs = linea.ImZs;
     const double Vs = linea.Vs, l = linea.l, Zo = linea.Zo;
-    constexpr double pi = PiPunto;
+    constexpr double pi = PointPi;
 
     // 1. Electrical lengths [rad].
     const double bl = finite(l * (pi * 2));
@@ -96,7 +96,7 @@ RisultatiPunto CalcoloPunto(const DatiLinea& linea, double x,
     prodottocomplessi(Rr, Ri, cbx, -sbx, Br, Bi);
     const double Vr = finite(Ar + Br);
     const double Vi = finite(Ai + Bi);
-    RisultatiPunto result{};
+    PointResults result{};
     result.ModuloV = std::sqrt(finite(Vr * Vr + Vi * Vi));
     if (whenModuloV) whenModuloV(result.ModuloV);
 
@@ -137,7 +137,7 @@ RisultatiPunto CalcoloPunto(const DatiLinea& linea, double x,
 }
 
 LoadWaves loadWaves(double ReZl, double ImZl, double ReZs, double ImZs, double Vs, double l, double Zo) {
-    constexpr double pi = PiProfilo;
+    constexpr double pi = ProfilePi;
     // 1. bl.
     const double bl = finite(l * (pi * 2));
     // 2.-3. Zin [ohm].
@@ -155,7 +155,7 @@ LoadWaves loadWaves(double ReZl, double ImZl, double ReZs, double ImZs, double V
 
 void vdixeidix(double ReZl, double ImZl, double ReZs, double ImZs, double Vs, double l, double Zo,
                double X, double& Vx, double& Ix) {
-    constexpr double pi = PiProfilo;
+    constexpr double pi = ProfilePi;
     // 1.-7. The waves at the load.
     const LoadWaves w = loadWaves(ReZl, ImZl, ReZs, ImZs, Vs, l, Zo);
     const double bX = finite(X * (pi * 2));
@@ -182,9 +182,9 @@ namespace {
 
 // The plain step 3 for a run of samples: vdixeidix at each point, then the
 // next point by one addition.
-Massimi sampleWithVdixeidix(const DatiLinea& d, double x, double s, double* V, double* I, std::size_t n,
+Maxima sampleWithVdixeidix(const LineData& d, double x, double s, double* V, double* I, std::size_t n,
                             std::size_t& at) {
-    Massimi m{0, 0};
+    Maxima m{0, 0};
     for (at = 0; at < n; ++at) {
         double Vx, Ix;
         vdixeidix(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo, x, Vx, Ix);
@@ -202,7 +202,7 @@ Massimi sampleWithVdixeidix(const DatiLinea& d, double x, double s, double* V, d
 // What a block of samples found. Each block writes its own, so blocks on
 // several threads share nothing but the arrays' disjoint ranges.
 struct Block {
-    Massimi maxima{0, 0};
+    Maxima maxima{0, 0};
     std::size_t fault = SIZE_MAX;  // the sample of the block's first fault, if any
     FaultKind kind{};
     bool cancelled = false;
@@ -215,7 +215,7 @@ void release(std::vector<double>& V, std::vector<double>& I) {
 
 }  // namespace
 
-Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& ModuliV,
+Maxima CampionaLinea(const LineData& linea, double N, std::vector<double>& ModuliV,
                       std::vector<double>& ModuliI, const SamplingHooks& hooks) {
     // 1. Step [wavelengths]; N = 0 is refused here, before anything changes.
     const double s = quotient(linea.l, N);
@@ -269,7 +269,7 @@ Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& Mod
         }
         const std::size_t first = k * perBlock;
         const std::size_t n = std::min(samples, first + perBlock) - first;
-        const double x = sommaRipetuta(0, s, first);
+        const double x = repeatedSum(0, s, first);
         std::size_t at = 0;
         try {
             b.maxima = hooks.sampleRange ? hooks.sampleRange(linea, x, s, V + first, I + first, n, at)
@@ -294,7 +294,7 @@ Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& Mod
     // 4.-5. The maxima over the blocks in order with >=, which is one pass
     // over the arrays in order; or the first fault in sample order, with a
     // partial profile (kept arrays held another profile past it).
-    Massimi m{0, 0};
+    Maxima m{0, 0};
     for (const Block& b : blocks) {
         if (b.fault != SIZE_MAX) {
             std::fill(ModuliV.begin() + static_cast<std::ptrdiff_t>(b.fault), ModuliV.end(), 0.0);

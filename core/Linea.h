@@ -21,8 +21,8 @@ namespace varenko {
 // pi of the point solution (15 decimal digits) and of the profile sampler (10
 // digits). They differ on purpose; the plot and the point calculation may
 // differ in the last digits near singular data.
-inline constexpr double PiPunto = 3.14159265358979;
-inline constexpr double PiProfilo = 3.141592654;
+inline constexpr double PointPi = 3.14159265358979;
+inline constexpr double ProfilePi = 3.141592654;
 
 // (a + jb)(c + jd): Reale = c*a - d*b, Immaginaria = d*a + c*b.
 void prodottocomplessi(double a, double b, double c, double d, double& Reale, double& Immaginaria);
@@ -33,7 +33,7 @@ void prodottocomplessi(double a, double b, double c, double d, double& Reale, do
 void rapportocomplessi(double a, double b, double c, double d, double& Reale, double& Immaginaria);
 
 // The line data read from the main window.
-struct DatiLinea {
+struct LineData {
     double ReZl;  // load resistance [ohm]
     double ImZl;  // load reactance [ohm]
     double ReZs;  // generator resistance [ohm]
@@ -43,7 +43,7 @@ struct DatiLinea {
     double Zo;    // characteristic impedance [ohm]
 };
 
-struct RisultatiPunto {
+struct PointResults {
     double ModuloV;  // |V(x)| [V rms]
     double ModuloI;  // |I(x)| [A rms]
     double ReZ;      // Re Z(x) = Re V(x)/I(x) [ohm]
@@ -55,7 +55,7 @@ struct RisultatiPunto {
 // its own from the generator-end current, not derived from the voltage.
 // whenModuloV, when given, is called with |V(x)| as soon as it is known and
 // before any current is computed; a fault after that point still throws.
-RisultatiPunto CalcoloPunto(const DatiLinea& linea, double x,
+PointResults CalcoloPunto(const LineData& linea, double x,
                             const std::function<void(double ModuloV)>& whenModuloV = {});
 
 // |V(X)| and |I(X)| by the profile route: Vin by the divider Vs Zin/(Zs+Zin),
@@ -74,7 +74,7 @@ struct LoadWaves {
 };
 LoadWaves loadWaves(double ReZl, double ImZl, double ReZs, double ImZs, double Vs, double l, double Zo);
 
-struct Massimi {
+struct Maxima {
     double Vmax;
     double Imax;
 };
@@ -105,7 +105,7 @@ struct SamplingHooks {
     // V[0 .. n) and I[0 .. n) and returns their maxima (with >=, from 0), with
     // the bits and the faults of vdixeidix at each point; a Fault leaves with
     // `at` the sample that met it. Empty: vdixeidix at each point.
-    std::function<Massimi(const DatiLinea& linea, double x, double s, double* V, double* I, std::size_t n,
+    std::function<Maxima(const LineData& linea, double x, double s, double* V, double* I, std::size_t n,
                           std::size_t& at)>
         sampleRange = {};
     // Seen before each block is begun; once a stop is requested the sampling
@@ -127,7 +127,7 @@ struct SamplingHooks {
 // order. However the hooks split and run step 3, the results are
 // bit-identical to vdixeidix at every point in order, with the maxima taken
 // in one pass with >=.
-Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& ModuliV,
+Maxima CampionaLinea(const LineData& linea, double N, std::vector<double>& ModuliV,
                       std::vector<double>& ModuliI, const SamplingHooks& hooks = {});
 
 }  // namespace varenko

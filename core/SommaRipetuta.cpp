@@ -21,11 +21,11 @@
 
 namespace varenko {
 
-double sommaRipetuta(double x, double s, std::uint64_t k) {
+double repeatedSum(double x, double s, std::uint64_t k) {
     if (k == 0) return x;
     // x + 0 is x (and -0 + 0 is +0, which stays): one addition stands for all.
     if (s == 0) return x + s;
-    if (s < 0) return -sommaRipetuta(-x, -s, k);
+    if (s < 0) return -repeatedSum(-x, -s, k);
 
     while (k > 0) {
         if (!std::isfinite(x)) return x;  // an infinity stays one

@@ -66,27 +66,27 @@ void dimensionOnTeam(std::vector<double>& v, std::size_t n, unsigned threads, co
 // waves are the line data's (steps 1-7), solved once per block; a
 // non-finite point gives non-finite moduli, so the first non-finite modulus
 // is the sample of the plain vdixeidix's fault.
-Massimi sampleInLanes(const DatiLinea& d, double x, double s, double* V, double* I, std::size_t n,
-                      std::size_t& at) {
+Maxima sampleInLanes(VectorForm form, const LineData& d, double x, double s, double* V, double* I,
+                      std::size_t n, std::size_t& at) {
     at = 0;
     const LoadWaves waves = loadWaves(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo);
     constexpr std::size_t samplesPerGroup = 256;
     PointGroup group{x, 0, 0, true};
     while (at < n) {
         const std::size_t m = std::min(samplesPerGroup, n - at);
-        modulesInGroup(waves, s, PiProfilo * 2, V + at, I + at, m, group);
+        modulesInGroup(form, waves, s, ProfilePi * 2, V + at, I + at, m, group);
         if (!group.finite) {
             while (std::isfinite(V[at]) && std::isfinite(I[at])) ++at;
             throw Fault(FaultKind::OutOfRange);
         }
         at += m;
     }
-    return Massimi{group.Vmax, group.Imax};
+    return Maxima{group.Vmax, group.Imax};
 }
 
 }  // namespace
 
-Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& ModuliV,
+Maxima CampionaLinea(const LineData& linea, double N, std::vector<double>& ModuliV,
                       std::vector<double>& ModuliI, const SamplingOptions& options) {
     const unsigned threads = options.threads != 0 ? options.threads : usableCores();
     SamplingHooks hooks;
@@ -102,7 +102,9 @@ Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& Mod
     hooks.runBlocks = [&](std::size_t blocks, const std::function<void(std::size_t)>& block) {
         team().forParts(blocks, threads, block);
     };
-    hooks.sampleRange = sampleInLanes;
+    const VectorForm form = options.form.value_or(chosenForm());
+    hooks.sampleRange = [form](const LineData& d, double x, double s, double* V, double* I, std::size_t n,
+                               std::size_t& at) { return sampleInLanes(form, d, x, s, V, I, n, at); };
     hooks.stop = options.stop;
     return CampionaLinea(linea, N, ModuliV, ModuliI, hooks);
 }

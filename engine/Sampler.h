@@ -7,11 +7,13 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <vector>
 
 #include "core/Linea.h"
 #include "engine/MemoryBudget.h"
+#include "engine/VectorForms.h"
 
 namespace varenko {
 
@@ -38,6 +40,9 @@ struct SamplingOptions {
     // on the team too. Tests make it small to put block borders where they
     // want them.
     std::size_t samplesPerBlock = 4096;
+    // The vector lanes the samples are taken in, which must be available
+    // (formAvailable); empty: the widest the processor has. Tests try each.
+    std::optional<VectorForm> form = {};
 };
 
 // CampionaLinea with the program's engine, with the results and faults of
@@ -46,7 +51,7 @@ struct SamplingOptions {
 // budget does not grant are refused with Fault(OutOfMemory) before either
 // is asked for. Nothing but the arrays and a few bytes per block is
 // allocated; nothing is copied.
-Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& ModuliV,
+Maxima CampionaLinea(const LineData& linea, double N, std::vector<double>& ModuliV,
                       std::vector<double>& ModuliI, const SamplingOptions& options);
 
 }  // namespace varenko

@@ -8,7 +8,7 @@
 //   first of them faults, with the same kind, leaves zeros from there on,
 //   and returns the arrays' maxima. Faults found before the arrays are
 //   dimensioned leave them untouched;
-// - sommaRipetuta gives the bits of k additions done one by one.
+// - repeatedSum gives the bits of k additions done one by one.
 // Never NaN, never an infinity, never a crash (the sanitizers watch the rest).
 
 #include <algorithm>
@@ -78,11 +78,11 @@ bool guastoNominato(const Fault& f) {
 
 bool stessiBit(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-void verificaPunto(const DatiLinea& d, double x) {
+void verificaPunto(const LineData& d, double x) {
     int chiamate = 0;
     double primo = 0;
     try {
-        const RisultatiPunto r = CalcoloPunto(d, x, [&](double V) {
+        const PointResults r = CalcoloPunto(d, x, [&](double V) {
             ++chiamate;
             primo = V;
         });
@@ -104,7 +104,7 @@ struct Campione {
     double V = 0, I = 0;
 };
 
-Campione campione(const DatiLinea& d, double X) {
+Campione campione(const LineData& d, double X) {
     Campione c;
     try {
         vdixeidix(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo, X, c.V, c.I);
@@ -123,7 +123,7 @@ struct Divisione {
     std::size_t samplesPerBlock;
 };
 
-void verificaProfilo(const DatiLinea& d, double N, const Divisione& divisione) {
+void verificaProfilo(const LineData& d, double N, const Divisione& divisione) {
     // What CampionaLinea must find before it dimensions the arrays.
     std::optional<FaultKind> prima;
     std::int64_t campioni = 0;
@@ -151,7 +151,7 @@ void verificaProfilo(const DatiLinea& d, double N, const Divisione& divisione) {
 
     int dimensionati = 0;
     std::optional<FaultKind> guasto;
-    Massimi m{};
+    Maxima m{};
     try {
         m = CampionaLinea(d, N, V, I,
                           {.budget = budget,
@@ -212,8 +212,8 @@ void verificaSomma(double x, double s, std::uint64_t k) {
     if (x != 0 && std::signbit(x) != std::signbit(s)) x = -x;
     double attesa = x;
     for (std::uint64_t j = 0; j < k; ++j) attesa = attesa + s;
-    const double somma = sommaRipetuta(x, s, k);
-    verifica(stessiBit(somma, attesa), "sommaRipetuta has the bits of the additions one by one",
+    const double somma = repeatedSum(x, s, k);
+    verifica(stessiBit(somma, attesa), "repeatedSum has the bits of the additions one by one",
              esatto(x) + " + " + std::to_string(k) + " x " + esatto(s) + ": " + esatto(somma) +
                  " vs " + esatto(attesa));
 }
@@ -223,7 +223,7 @@ void verificaSomma(double x, double s, std::uint64_t k) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::ingressoCorrente() = {reinterpret_cast<const char*>(data), size};
     fuzz::Lettore in(data, size);
-    DatiLinea d{};
+    LineData d{};
     d.ReZl = valore(in);
     d.ImZl = valore(in);
     d.ReZs = valore(in);

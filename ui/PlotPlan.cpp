@@ -17,12 +17,12 @@ std::string unsignedZero(std::string reading) {
 
 }  // namespace
 
-PointPlan planPoint(const DatiLinea& line, double x, std::string_view separator) {
+PointPlan planPoint(const LineData& line, double x, std::string_view separator) {
     // |V(x)| is written as soon as the core knows it, so that a fault of the
     // current leaves it shown.
     std::optional<Step<std::string>> V;
     Step<PointTexts> rest = Step<PointTexts>::of([&] {
-        const RisultatiPunto r = CalcoloPunto(line, x, [&](double ModuloV) {
+        const PointResults r = CalcoloPunto(line, x, [&](double ModuloV) {
             V = Step<std::string>::of([&] { return TestoFormato(ModuloV, FormatoPunto, separator); });
             V->get();
         });
@@ -45,12 +45,12 @@ RatioPlan planRatio(double length, double kv, double f, std::string_view separat
             text([](double r) { return TestoIngresso(r, FormatoRapporto); })};
 }
 
-Step<Massimi> samplePlot(const DatiLinea& line, double N, std::vector<double>& V,
+Step<Maxima> samplePlot(const LineData& line, double N, std::vector<double>& V,
                          std::vector<double>& I, const SamplingOptions& options) {
-    return Step<Massimi>::of([&] { return CampionaLinea(line, N, V, I, options); });
+    return Step<Maxima>::of([&] { return CampionaLinea(line, N, V, I, options); });
 }
 
-PlotPlan planPlot(const PlotGeometry& g, double l, const Massimi& m, std::string_view separator) {
+PlotPlan planPlot(const PlotGeometry& g, double l, const Maxima& m, std::string_view separator) {
     auto number = [&](auto value) {
         return Step<std::string>::of([&] { return TestoNumero(value(), separator); });
     };

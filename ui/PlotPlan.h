@@ -61,7 +61,7 @@ struct PointPlan {
     Step<std::string> V;
     Step<PointTexts> rest;
 };
-PointPlan planPoint(const DatiLinea& line, double x, std::string_view separator);
+PointPlan planPoint(const LineData& line, double x, std::string_view separator);
 
 // The wavelength-ratio calculator: l/lambda = l f / (kv c), c = 300 with f
 // in MHz and l in metres; its text as shown, and as an input text with "."
@@ -91,7 +91,7 @@ inline bool isLongPlot(double N) { return isLong(N + 2); }
 // The samples of a plot, N + 2 of each modulus into V and I
 // (CampionaLinea), and their maxima, or the fault the sampling met. A stop
 // asked through the options is not a fault: Cancelled.
-Step<Massimi> samplePlot(const DatiLinea& line, double N, std::vector<double>& V,
+Step<Maxima> samplePlot(const LineData& line, double N, std::vector<double>& V,
                          std::vector<double>& I, const SamplingOptions& options);
 
 // A plot of a sampled profile: the scale of each curve, height/maximum, and
@@ -101,7 +101,7 @@ struct PlotPlan {
     Step<std::string> l, quarter, half, threeQuarters;
     Step<std::string> maxV, maxI;
 };
-PlotPlan planPlot(const PlotGeometry& geometry, double l, const Massimi& maxima,
+PlotPlan planPlot(const PlotGeometry& geometry, double l, const Maxima& maxima,
                   std::string_view separator);
 
 // A curve as a polyline in twips: point i (0 ... N + 1) of the moduli at

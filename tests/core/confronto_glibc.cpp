@@ -14,23 +14,23 @@
 #include "tests/core/riferimento_mpfr.h"
 
 int main(int argc, char** argv) {
-    const double quanti = argc > 1 ? std::atof(argv[1]) : 1e8;
-    const std::size_t blocco = 1000000;
-    std::uint64_t diversi[3] = {}, contati = 0;
+    const double count = argc > 1 ? std::atof(argv[1]) : 1e8;
+    const std::size_t block = 1000000;
+    std::uint64_t different[3] = {}, counted = 0;
     auto bit = [](double v) { return std::bit_cast<std::uint64_t>(v); };
-    for (std::uint64_t seme = 1000; static_cast<double>(contati) < quanti; ++seme) {
-        const std::vector<double> x = varenko::argomentiDiProva(blocco, seme);
+    for (std::uint64_t seed = 1000; static_cast<double>(counted) < count; ++seed) {
+        const std::vector<double> x = varenko::testArguments(block, seed);
         for (double v : x) {
-            diversi[0] += bit(varenko::sine(v)) != bit(std::sin(v));
-            diversi[1] += bit(varenko::cosine(v)) != bit(std::cos(v));
-            diversi[2] += bit(varenko::tangent(v)) != bit(std::tan(v));
+            different[0] += bit(varenko::sine(v)) != bit(std::sin(v));
+            different[1] += bit(varenko::cosine(v)) != bit(std::cos(v));
+            different[2] += bit(varenko::tangent(v)) != bit(std::tan(v));
         }
-        contati += x.size();
+        counted += x.size();
     }
-    const char* nomi[3] = {"sin", "cos", "tan"};
+    const char* names[3] = {"sin", "cos", "tan"};
     for (int f = 0; f < 3; ++f)
-        std::printf("%s: %llu of %llu differ from glibc (%.3g)\n", nomi[f],
-                    static_cast<unsigned long long>(diversi[f]), static_cast<unsigned long long>(contati),
-                    static_cast<double>(diversi[f]) / static_cast<double>(contati));
+        std::printf("%s: %llu of %llu differ from glibc (%.3g)\n", names[f],
+                    static_cast<unsigned long long>(different[f]), static_cast<unsigned long long>(counted),
+                    static_cast<double>(different[f]) / static_cast<double>(counted));
     return 0;
 }

@@ -14,23 +14,23 @@
 
 namespace varenko {
 
-enum class Funzione { Seno, Coseno, Tangente };
+enum class Function { Sine, Cosine, Tangent };
 
 // f(x) to 256 bits and the distance of y from it in units of the last place
 // of the exact value (the ulp of a double of its magnitude: 2^(e - 53) with
 // 2^(e - 1) <= |f(x)| < 2^e, and 2^-1074 at the least).
-class RiferimentoMpfr {
+class MpfrReference {
 public:
-    RiferimentoMpfr() { mpfr_inits2(256, x_, v_, d_, static_cast<mpfr_ptr>(nullptr)); }
-    ~RiferimentoMpfr() { mpfr_clears(x_, v_, d_, static_cast<mpfr_ptr>(nullptr)); }
-    RiferimentoMpfr(const RiferimentoMpfr&) = delete;
-    RiferimentoMpfr& operator=(const RiferimentoMpfr&) = delete;
+    MpfrReference() { mpfr_inits2(256, x_, v_, d_, static_cast<mpfr_ptr>(nullptr)); }
+    ~MpfrReference() { mpfr_clears(x_, v_, d_, static_cast<mpfr_ptr>(nullptr)); }
+    MpfrReference(const MpfrReference&) = delete;
+    MpfrReference& operator=(const MpfrReference&) = delete;
 
     // The error of y in ulps, or -1 when y and the exact value are both NaN
     // (a non-finite x).
-    double erroreUlp(Funzione f, double x, double y) {
+    double ulpError(Function f, double x, double y) {
         if (!std::isfinite(x)) return std::isnan(y) ? -1 : 1e9;
-        calcola(f, x);
+        compute(f, x);
         if (mpfr_zero_p(v_)) return y == 0 ? 0 : 1e9;
         const long e = std::max(mpfr_get_exp(v_), -1021L);
         mpfr_set_d(d_, y, MPFR_RNDN);
@@ -41,18 +41,18 @@ public:
     }
 
     // f(x) correctly rounded to a double.
-    double arrotondato(Funzione f, double x) {
-        calcola(f, x);
+    double rounded(Function f, double x) {
+        compute(f, x);
         return mpfr_get_d(v_, MPFR_RNDN);
     }
 
 private:
-    void calcola(Funzione f, double x) {
+    void compute(Function f, double x) {
         mpfr_set_d(x_, x, MPFR_RNDN);
         switch (f) {
-            case Funzione::Seno: mpfr_sin(v_, x_, MPFR_RNDN); break;
-            case Funzione::Coseno: mpfr_cos(v_, x_, MPFR_RNDN); break;
-            case Funzione::Tangente: mpfr_tan(v_, x_, MPFR_RNDN); break;
+            case Function::Sine: mpfr_sin(v_, x_, MPFR_RNDN); break;
+            case Function::Cosine: mpfr_cos(v_, x_, MPFR_RNDN); break;
+            case Function::Tangent: mpfr_tan(v_, x_, MPFR_RNDN); break;
         }
     }
     mpfr_t x_, v_, d_;

@@ -15,35 +15,35 @@ namespace varenko {
 // decimals, quarter and half waves, the sampler's steps), any double times
 // 2 pi, doubles of every magnitude, and the doubles nearest multiples of pi/2
 // (where sin, cos or tan is smallest or largest and the reduction is hardest).
-inline std::vector<double> argomentiDiProva(std::size_t quanti, std::uint64_t seme) {
-    std::mt19937_64 caso(seme);
-    std::uniform_real_distribution<double> unoDieci(0, 10);
-    std::uniform_int_distribution<int> esponenti(-1074, 1023);
-    const double dueP[2] = {3.141592654 * 2, 3.14159265358979 * 2};
+inline std::vector<double> testArguments(std::size_t count, std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> oneToTen(0, 10);
+    std::uniform_int_distribution<int> exponents(-1074, 1023);
+    const double twoPis[2] = {3.141592654 * 2, 3.14159265358979 * 2};
     std::vector<double> x;
-    x.reserve(quanti);
+    x.reserve(count);
     std::size_t i = 0;
-    while (x.size() < quanti) {
-        const double sign = (caso() & 1) ? -1.0 : 1.0;
-        const double duePi = dueP[caso() & 1];
+    while (x.size() < count) {
+        const double sign = (rng() & 1) ? -1.0 : 1.0;
+        const double twoPi = twoPis[rng() & 1];
         switch (i++ % 6) {
             case 0:  // a typed length or point, three decimals
-                x.push_back(sign * std::round(unoDieci(caso) * 1000) / 1000 * duePi);
+                x.push_back(sign * std::round(oneToTen(rng) * 1000) / 1000 * twoPi);
                 break;
             case 1:  // quarter and half waves, and sampler points k l/N
-                x.push_back(static_cast<double>(caso() % 4000) / 4 * duePi);
-                x.push_back(static_cast<double>(caso() % 1000000) * (1.3 / 1000000) * duePi);
+                x.push_back(static_cast<double>(rng() % 4000) / 4 * twoPi);
+                x.push_back(static_cast<double>(rng() % 1000000) * (1.3 / 1000000) * twoPi);
                 break;
             case 2:  // any double, any magnitude
-                x.push_back(sign * std::ldexp(1 + static_cast<double>(caso() >> 12) * 0x1p-52,
-                                               esponenti(caso)));
+                x.push_back(sign * std::ldexp(1 + static_cast<double>(rng() >> 12) * 0x1p-52,
+                                               exponents(rng)));
                 break;
             case 3:  // any line length in wavelengths up to 1e12, times 2 pi
-                x.push_back(sign * std::ldexp(1 + static_cast<double>(caso() >> 12) * 0x1p-52,
-                                               static_cast<int>(caso() % 41)) * duePi);
+                x.push_back(sign * std::ldexp(1 + static_cast<double>(rng() >> 12) * 0x1p-52,
+                                               static_cast<int>(rng() % 41)) * twoPi);
                 break;
             case 4: {  // the doubles around k pi/2, k up to 2^22
-                const double k = static_cast<double>(caso() % (1u << 22));
+                const double k = static_cast<double>(rng() % (1u << 22));
                 const double v = k * 1.5707963267948966;
                 x.push_back(sign * v);
                 x.push_back(sign * std::nextafter(v, 0.0));
@@ -51,17 +51,17 @@ inline std::vector<double> argomentiDiProva(std::size_t quanti, std::uint64_t se
                 break;
             }
             case 5:  // small arguments
-                x.push_back(sign * std::ldexp(1 + static_cast<double>(caso() >> 12) * 0x1p-52,
-                                               -static_cast<int>(caso() % 40)));
+                x.push_back(sign * std::ldexp(1 + static_cast<double>(rng() >> 12) * 0x1p-52,
+                                               -static_cast<int>(rng() % 40)));
                 break;
         }
     }
-    x.resize(quanti);
+    x.resize(count);
     return x;
 }
 
 // Hard cases for the reduction and the kernel, besides the random ones.
-inline std::vector<double> casiDifficili() {
+inline std::vector<double> hardArguments() {
     std::vector<double> x = {
         0x1.921fb54442d18p+0,     // nearest pi/2: tan about 1.6e16
         0x1.921fb54442d19p+0,

@@ -11,6 +11,6 @@ namespace varenko {
 
 // Grants every array a test asks for: these tests are about the sampling,
 // not the memory.
-inline const FixedBudget budgetAmpio{std::uint64_t{1} << 40};
+inline const FixedBudget ampleBudget{std::uint64_t{1} << 40};
 
 }  // namespace varenko

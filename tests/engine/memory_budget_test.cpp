@@ -30,64 +30,64 @@ namespace {
 constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
 
 // The address-space limit of this process lowered to what it uses now plus
-// margine, for as long as the object lives: a real limit the system budget
+// margin, for as long as the object lives: a real limit the system budget
 // reads and the allocator meets, the same on every machine.
 #if defined(_WIN32)
 // Windows has no limit of a process's address space that the process can
 // lower on itself (no setrlimit; a job object's limit is the system's whole
 // commit, not this process's address space): the tests of a real limit are
 // skipped there with this reason.
-constexpr const char* senzaLimiteSuWindows =
+constexpr const char* unlimitedOnWindows =
     "Windows has no per-process address-space limit (no setrlimit) to lower for the test";
 
-class SpazioDiIndirizziLimitato {
+class LimitedAddressSpace {
 public:
-    explicit SpazioDiIndirizziLimitato(std::uint64_t) {}
-    bool attivo() const { return false; }
+    explicit LimitedAddressSpace(std::uint64_t) {}
+    bool active() const { return false; }
 };
 #else
-class SpazioDiIndirizziLimitato {
+class LimitedAddressSpace {
 public:
-    explicit SpazioDiIndirizziLimitato(std::uint64_t margine) {
-        getrlimit(RLIMIT_AS, &prima_);
-        long pagine = 0;
+    explicit LimitedAddressSpace(std::uint64_t margin) {
+        getrlimit(RLIMIT_AS, &before_);
+        long pages = 0;
         if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(f, "%ld", &pagine) != 1) pagine = 0;
+            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
             std::fclose(f);
         }
-        rlimit nuovo = prima_;
-        const auto pagina = static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-        nuovo.rlim_cur = static_cast<rlim_t>(pagine) * pagina + margine;
+        rlimit fresh = before_;
+        const auto page = static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+        fresh.rlim_cur = static_cast<rlim_t>(pages) * page + margin;
         // A limit already as low is kept as it is: the machine is small already.
-        const bool piuBasso = prima_.rlim_cur == RLIM_INFINITY || nuovo.rlim_cur < prima_.rlim_cur;
-        attivo_ = pagine > 0 && (!piuBasso || setrlimit(RLIMIT_AS, &nuovo) == 0);
-        cambiato_ = attivo_ && piuBasso;
+        const bool lower = before_.rlim_cur == RLIM_INFINITY || fresh.rlim_cur < before_.rlim_cur;
+        active_ = pages > 0 && (!lower || setrlimit(RLIMIT_AS, &fresh) == 0);
+        changed_ = active_ && lower;
     }
-    ~SpazioDiIndirizziLimitato() {
-        if (cambiato_) setrlimit(RLIMIT_AS, &prima_);
+    ~LimitedAddressSpace() {
+        if (changed_) setrlimit(RLIMIT_AS, &before_);
     }
-    bool attivo() const { return attivo_; }
+    bool active() const { return active_; }
 
 private:
-    rlimit prima_{};
-    bool attivo_ = false;
-    bool cambiato_ = false;
+    rlimit before_{};
+    bool active_ = false;
+    bool changed_ = false;
 };
 #endif
 
 // Arrays beyond what the budget grants are refused before any of them is
 // asked for: the previous arrays are still there afterwards, and the arrays
 // were never dimensioned.
-void rifiutatiPrima(const MemoryBudget& budget, double N) {
-    const std::vector<double> prima = {1, 2, 3};
-    std::vector<double> V = prima, I = prima;
-    bool chiamato = false;
-    const SamplingOptions opzioni{.budget = budget, .dimensioned = [&] { chiamato = true; }};
-    EXPECT_EQ(guastoDi([&] { CampionaLinea(resistiva, N, V, I, opzioni); }), FaultKind::OutOfMemory)
+void refusedFirst(const MemoryBudget& budget, double N) {
+    const std::vector<double> before = {1, 2, 3};
+    std::vector<double> V = before, I = before;
+    bool called = false;
+    const SamplingOptions options{.budget = budget, .dimensioned = [&] { called = true; }};
+    EXPECT_EQ(faultOf([&] { CampionaLinea(resistive, N, V, I, options); }), FaultKind::OutOfMemory)
         << "N = " << N;
-    EXPECT_FALSE(chiamato) << N;
-    EXPECT_EQ(V, prima) << N;
-    EXPECT_EQ(I, prima) << N;
+    EXPECT_FALSE(called) << N;
+    EXPECT_EQ(V, before) << N;
+    EXPECT_EQ(I, before) << N;
 }
 
 // Linux would grant the allocation and kill the process on first touch, so
@@ -95,20 +95,20 @@ void rifiutatiPrima(const MemoryBudget& budget, double N) {
 // is asked for. The machine is made small for the test: its address space is
 // limited to 1 GiB more than this process holds, which the system budget
 // reads, so N = 1e8 (1.6 GB) cannot be given on any machine.
-TEST(CampionaLinea, ArrayCheLaMacchinaNonPuoDareRifiutatiPrima) {
+TEST(CampionaLinea, ArraysTheMachineCannotGiveRefusedFirst) {
 #if defined(_WIN32)
-    GTEST_SKIP() << senzaLimiteSuWindows;
+    GTEST_SKIP() << unlimitedOnWindows;
 #endif
-    const SpazioDiIndirizziLimitato limite(1024 * MiB);
-    ASSERT_TRUE(limite.attivo()) << "the address-space limit could not be lowered";
+    const LimitedAddressSpace limit(1024 * MiB);
+    ASSERT_TRUE(limit.active()) << "the address-space limit could not be lowered";
     EXPECT_LE(systemBudget().freeBytes(), 1024 * MiB);
-    for (double N : {1e8, 2e9}) rifiutatiPrima(systemBudget(), N);
+    for (double N : {1e8, 2e9}) refusedFirst(systemBudget(), N);
 }
 
 // The same refusal with a budget handed in, whatever the machine has.
-TEST(CampionaLinea, ArrayOltreIlBudgetRifiutatiPrima) {
-    rifiutatiPrima(FixedBudget(0), 10);
-    rifiutatiPrima(FixedBudget(1'000'000), 1e6);
+TEST(CampionaLinea, ArraysBeyondTheBudgetRefusedFirst) {
+    refusedFirst(FixedBudget(0), 10);
+    refusedFirst(FixedBudget(1'000'000), 1e6);
 }
 
 // --- The rule ------------------------------------------------------------------
@@ -116,72 +116,72 @@ TEST(CampionaLinea, ArrayOltreIlBudgetRifiutatiPrima) {
 // Bytes of the two arrays of N + 2 doubles.
 constexpr std::uint64_t array(double N) { return 2 * (static_cast<std::uint64_t>(N) + 2) * 8; }
 
-struct CasoRegola {
-    std::string nome;
-    std::uint64_t libera = 0;  // what the budget says is free [bytes]
+struct RuleCase {
+    std::string name;
+    std::uint64_t free = 0;  // what the budget says is free [bytes]
     std::uint64_t byte = 0;    // asked for [bytes]
-    bool concessa = false;
+    bool granted = false;
 };
-void PrintTo(const CasoRegola& k, std::ostream* os) { *os << k.nome; }
+void PrintTo(const RuleCase& k, std::ostream* os) { *os << k.name; }
 
-class Regola : public testing::TestWithParam<CasoRegola> {};
+class Rule : public testing::TestWithParam<RuleCase> {};
 
-TEST_P(Regola, ConcedeCioCheLasciaIlMargine) {
-    const CasoRegola& k = GetParam();
-    EXPECT_EQ(FixedBudget(k.libera).grants(k.byte), k.concessa);
+TEST_P(Rule, GrantsWhatLeavesTheMargin) {
+    const RuleCase& k = GetParam();
+    EXPECT_EQ(FixedBudget(k.free).grants(k.byte), k.granted);
 }
 
 // A request may take half of what is free less a margin of min(256 MiB,
 // free/8): the other half stays with the rest of the desktop.
 constexpr std::uint64_t GiB = std::uint64_t{1} << 30;
 INSTANTIATE_TEST_SUITE_P(
-    Memoria, Regola,
+    Memory, Rule,
     testing::Values(
         // Plenty free: half, less 256 MiB, to the byte.
-        CasoRegola{.nome = "MoltaMemoriaFinoAllaMetaMenoIlMargine", .libera = 8192 * MiB,
-                   .byte = 3840 * MiB, .concessa = true},
-        CasoRegola{.nome = "MoltaMemoriaOltreLaMetaMenoIlMargine", .libera = 8192 * MiB,
+        RuleCase{.name = "MuchMemoryUpToHalfLessTheMargin", .free = 8192 * MiB,
+                   .byte = 3840 * MiB, .granted = true},
+        RuleCase{.name = "MuchMemoryBeyondHalfLessTheMargin", .free = 8192 * MiB,
                    .byte = 3840 * MiB + 1},
         // Little free: half less an eighth, 3/8, to the byte.
-        CasoRegola{.nome = "PocaMemoriaFinoATreOttavi", .libera = 800, .byte = 300, .concessa = true},
-        CasoRegola{.nome = "PocaMemoriaOltreTreOttavi", .libera = 800, .byte = 301},
+        RuleCase{.name = "LittleMemoryUpToThreeEighths", .free = 800, .byte = 300, .granted = true},
+        RuleCase{.name = "LittleMemoryBeyondThreeEighths", .free = 800, .byte = 301},
         // Where the two margins meet: 2 GiB free, 256 MiB = 2 GiB/8.
-        CasoRegola{.nome = "DoveIMarginiSiIncontrano", .libera = 2048 * MiB, .byte = 768 * MiB,
-                   .concessa = true},
-        CasoRegola{.nome = "DoveIMarginiSiIncontranoOltre", .libera = 2048 * MiB, .byte = 768 * MiB + 1},
-        CasoRegola{.nome = "NienteDaChiedere", .byte = 0, .concessa = true},
-        CasoRegola{.nome = "NienteLibero", .byte = 1},
+        RuleCase{.name = "WhereTheMarginsMeet", .free = 2048 * MiB, .byte = 768 * MiB,
+                   .granted = true},
+        RuleCase{.name = "WhereTheMarginsMeetBeyond", .free = 2048 * MiB, .byte = 768 * MiB + 1},
+        RuleCase{.name = "NothingToAsk", .byte = 0, .granted = true},
+        RuleCase{.name = "NothingFree", .byte = 1},
         // A fixed 256 MiB margin refused every N wherever less than that was free.
-        CasoRegola{.nome = "GuastoVeroNUnoConPocaMemoria", .libera = 4096, .byte = array(1),
-                   .concessa = true},
+        RuleCase{.name = "RealFaultNOneWithLittleMemory", .free = 4096, .byte = array(1),
+                   .granted = true},
         // ... and, under a 700 MB address-space limit, N = 3e7 against the
         // 678 MiB that were free: now beyond half of them (458 MiB of 254),
         // while N = 1e7 (153 MiB) is drawn.
-        CasoRegola{.nome = "GuastoVeroDieciMilioniSotto700MB", .libera = 678 * MiB, .byte = array(1e7),
-                   .concessa = true},
-        CasoRegola{.nome = "TrentaMilioniCon700MBOltreLaMeta", .libera = 700'000'000, .byte = array(3e7)},
-        CasoRegola{.nome = "UnMiliardoCon700MB", .libera = 700'000'000, .byte = array(1e9)},
-        CasoRegola{.nome = "DueMiliardiCon700MB", .libera = 700'000'000, .byte = array(2e9)},
+        RuleCase{.name = "RealFaultTenMillionUnder700MB", .free = 678 * MiB, .byte = array(1e7),
+                   .granted = true},
+        RuleCase{.name = "ThirtyMillionWith700MBBeyondHalf", .free = 700'000'000, .byte = array(3e7)},
+        RuleCase{.name = "OneBillionWith700MB", .free = 700'000'000, .byte = array(1e9)},
+        RuleCase{.name = "TwoBillionWith700MB", .free = 700'000'000, .byte = array(2e9)},
         // On a 24 GB machine the budget granted N = 1.27e9 (20.5 GB) and
         // pushed the desktop into swap; half of it, 12 GiB less 256 MiB, is
         // N up to about 7.7e8.
-        CasoRegola{.nome = "GuastoVeroUnaTramaPrendevaLaMacchina", .libera = 24 * GiB,
+        RuleCase{.name = "RealFaultAPlotTookTheMachine", .free = 24 * GiB,
                    .byte = array(1.27e9)},
-        CasoRegola{.nome = "MetaDi24GiB", .libera = 24 * GiB, .byte = 12 * GiB - 256 * MiB,
-                   .concessa = true},
-        CasoRegola{.nome = "OltreLaMetaDi24GiB", .libera = 24 * GiB, .byte = 12 * GiB - 256 * MiB + 1},
+        RuleCase{.name = "HalfOf24GiB", .free = 24 * GiB, .byte = 12 * GiB - 256 * MiB,
+                   .granted = true},
+        RuleCase{.name = "BeyondHalfOf24GiB", .free = 24 * GiB, .byte = 12 * GiB - 256 * MiB + 1},
         // Where the system tells nothing, everything goes to the allocator.
-        CasoRegola{.nome = "IllimitataConcedeTutto", .libera = std::numeric_limits<std::uint64_t>::max(),
-                   .byte = array(2147483646), .concessa = true}),
-    [](const auto& info) { return info.param.nome; });
+        RuleCase{.name = "UnlimitedGrantsEverything", .free = std::numeric_limits<std::uint64_t>::max(),
+                   .byte = array(2147483646), .granted = true}),
+    [](const auto& info) { return info.param.name; });
 
 // Windows' figures: the least of the physical memory available, the commit
 // headroom and the address space left is what is free, whichever it is.
-TEST(Memoria, LiberaDiWindowsEIlMinimoDeiTre) {
+TEST(Memory, FreeOnWindowsIsTheLeastOfTheThree) {
     const struct {
-        WindowsMemoryStatus stato;
-        std::uint64_t libera;
-    } casi[] = {
+        WindowsMemoryStatus status;
+        std::uint64_t free;
+    } cases[] = {
         {{.physicalAvailable = 8 * GiB, .commitAvailable = 20 * GiB, .virtualAvailable = 128 * GiB},
          8 * GiB},
         // A full page file: commit fails before the memory runs out.
@@ -191,105 +191,105 @@ TEST(Memoria, LiberaDiWindowsEIlMinimoDeiTre) {
         {{.physicalAvailable = 8 * GiB, .commitAvailable = 20 * GiB, .virtualAvailable = 2 * GiB},
          2 * GiB},
     };
-    for (const auto& k : casi) EXPECT_EQ(freeOnWindows(k.stato), k.libera);
+    for (const auto& k : cases) EXPECT_EQ(freeOnWindows(k.status), k.free);
     // Under the same rule as everywhere: 8 GiB free grant 3840 MiB, not more.
-    EXPECT_TRUE(FixedBudget(freeOnWindows(casi[0].stato)).grants(3840 * MiB));
-    EXPECT_FALSE(FixedBudget(freeOnWindows(casi[0].stato)).grants(3840 * MiB + 1));
+    EXPECT_TRUE(FixedBudget(freeOnWindows(cases[0].status)).grants(3840 * MiB));
+    EXPECT_FALSE(FixedBudget(freeOnWindows(cases[0].status)).grants(3840 * MiB + 1));
 }
 
 // The rule as the sampler meets it, with a budget handed in: small arrays
 // are sampled with little memory, large ones refused before anything changes.
-struct CasoBudget {
-    std::string nome;
-    std::uint64_t libera = 0;
+struct BudgetCase {
+    std::string name;
+    std::uint64_t free = 0;
     double N = 0;
-    bool campionato = false;  // else refused with the memory fault
+    bool sampled = false;  // else refused with the memory fault
 };
-void PrintTo(const CasoBudget& k, std::ostream* os) { *os << k.nome; }
+void PrintTo(const BudgetCase& k, std::ostream* os) { *os << k.name; }
 
-class BudgetDelCampionamento : public testing::TestWithParam<CasoBudget> {};
+class SamplingBudget : public testing::TestWithParam<BudgetCase> {};
 
-TEST_P(BudgetDelCampionamento, CampionaORifiutaPrima) {
-    const CasoBudget& k = GetParam();
-    const FixedBudget budget(k.libera);
-    if (!k.campionato) {
-        rifiutatiPrima(budget, k.N);
+TEST_P(SamplingBudget, SamplesOrRefusesFirst) {
+    const BudgetCase& k = GetParam();
+    const FixedBudget budget(k.free);
+    if (!k.sampled) {
+        refusedFirst(budget, k.N);
         return;
     }
     std::vector<double> V, I;
-    ASSERT_EQ(guastoDi([&] { CampionaLinea(resistiva, k.N, V, I, {.budget = budget}); }), std::nullopt);
+    ASSERT_EQ(faultOf([&] { CampionaLinea(resistive, k.N, V, I, {.budget = budget}); }), std::nullopt);
     EXPECT_EQ(V.size(), static_cast<std::size_t>(k.N) + 2);
     EXPECT_EQ(I.size(), static_cast<std::size_t>(k.N) + 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Memoria, BudgetDelCampionamento,
+    Memory, SamplingBudget,
     testing::Values(
-        CasoBudget{.nome = "GuastoVeroNUnoConPocaMemoria", .libera = 4096, .N = 1, .campionato = true},
+        BudgetCase{.name = "RealFaultNOneWithLittleMemory", .free = 4096, .N = 1, .sampled = true},
         // Under an address-space limit of 250 MB about 100 MB are free.
-        CasoBudget{.nome = "GuastoVeroMilleSotto250MB", .libera = 100 * MiB, .N = 1000,
-                   .campionato = true},
+        BudgetCase{.name = "RealFaultThousandUnder250MB", .free = 100 * MiB, .N = 1000,
+                   .sampled = true},
         // Half of 700 MB less 83 MiB: N = 1e7 (153 MiB) drawn, N = 2e7
         // (305 MiB) refused.
-        CasoBudget{.nome = "DieciMilioniCon700MB", .libera = 700'000'000, .N = 1e7, .campionato = true},
-        CasoBudget{.nome = "VentiMilioniCon700MB", .libera = 700'000'000, .N = 2e7},
-        CasoBudget{.nome = "UnMiliardoCon700MB", .libera = 700'000'000, .N = 1e9},
+        BudgetCase{.name = "TenMillionWith700MB", .free = 700'000'000, .N = 1e7, .sampled = true},
+        BudgetCase{.name = "TwentyMillionWith700MB", .free = 700'000'000, .N = 2e7},
+        BudgetCase{.name = "OneBillionWith700MB", .free = 700'000'000, .N = 1e9},
         // 2e9 + 2 samples need 32 GB, beyond a 32-bit byte count.
-        CasoBudget{.nome = "DueMiliardiCon700MB", .libera = 700'000'000, .N = 2e9},
+        BudgetCase{.name = "TwoBillionWith700MB", .free = 700'000'000, .N = 2e9},
         // N + 1 beyond 32 bits is refused whatever the budget.
-        CasoBudget{.nome = "MilleMiliardiCon700MB", .libera = 700'000'000, .N = 1e12},
-        CasoBudget{.nome = "MilleMiliardiSenzaLimite",
-                   .libera = std::numeric_limits<std::uint64_t>::max(), .N = 1e12}),
-    [](const auto& info) { return info.param.nome; });
+        BudgetCase{.name = "ThousandBillionWith700MB", .free = 700'000'000, .N = 1e12},
+        BudgetCase{.name = "ThousandBillionWithoutLimit",
+                   .free = std::numeric_limits<std::uint64_t>::max(), .N = 1e12}),
+    [](const auto& info) { return info.param.name; });
 
 // Whether operator new is a sanitizer's (GCC names them with macros, Clang
 // with __has_feature).
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool allocatoreDiUnSanitizer = true;
+constexpr bool sanitizerAllocator = true;
 #elif defined(__has_feature)
-constexpr bool allocatoreDiUnSanitizer = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+constexpr bool sanitizerAllocator = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
 #else
-constexpr bool allocatoreDiUnSanitizer = false;
+constexpr bool sanitizerAllocator = false;
 #endif
 
 // Where the system tells nothing, the allocation itself is the test: under a
 // real limit of 256 MiB more than this process holds, the allocator refuses
 // the first 800 MB array of N = 1e8 with std::bad_alloc, which becomes the
 // memory fault, and the arrays are left empty.
-TEST(CampionaLinea, BudgetPortabileRifiutaCioCheNonSiPuoAllocare) {
-    if (allocatoreDiUnSanitizer)
+TEST(CampionaLinea, PortableBudgetRefusesWhatCannotBeAllocated) {
+    if (sanitizerAllocator)
         GTEST_SKIP() << "the sanitizer's allocator ends the process on a failed allocation instead of "
                         "throwing std::bad_alloc";
 #if defined(_WIN32)
-    GTEST_SKIP() << senzaLimiteSuWindows;
+    GTEST_SKIP() << unlimitedOnWindows;
 #endif
-    const SpazioDiIndirizziLimitato limite(256 * MiB);
-    ASSERT_TRUE(limite.attivo()) << "the address-space limit could not be lowered";
+    const LimitedAddressSpace limit(256 * MiB);
+    ASSERT_TRUE(limit.active()) << "the address-space limit could not be lowered";
     std::vector<double> V = {1, 2, 3}, I = {1, 2, 3};
-    bool chiamato = false;
-    EXPECT_EQ(guastoDi([&] {
-                  CampionaLinea(resistiva, 1e8, V, I,
-                                {.budget = PortableBudget(), .dimensioned = [&] { chiamato = true; }});
+    bool called = false;
+    EXPECT_EQ(faultOf([&] {
+                  CampionaLinea(resistive, 1e8, V, I,
+                                {.budget = PortableBudget(), .dimensioned = [&] { called = true; }});
               }),
               FaultKind::OutOfMemory);
-    EXPECT_FALSE(chiamato);
+    EXPECT_FALSE(called);
     EXPECT_TRUE(V.empty());
     EXPECT_TRUE(I.empty());
 }
 
-TEST(CampionaLinea, MemoriaAllocabileEntroLaMemoriaFisica) {
+TEST(CampionaLinea, AllocatableMemoryWithinPhysicalMemory) {
 #if defined(_WIN32)
-    MEMORYSTATUSEX stato{};
-    stato.dwLength = sizeof stato;
-    ASSERT_TRUE(GlobalMemoryStatusEx(&stato));
-    const double fisica = static_cast<double>(stato.ullTotalPhys);
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    ASSERT_TRUE(GlobalMemoryStatusEx(&status));
+    const double physical = static_cast<double>(status.ullTotalPhys);
 #else
-    const double fisica = static_cast<double>(sysconf(_SC_PHYS_PAGES)) *
+    const double physical = static_cast<double>(sysconf(_SC_PHYS_PAGES)) *
                           static_cast<double>(sysconf(_SC_PAGESIZE));
 #endif
-    const double libera = static_cast<double>(systemBudget().freeBytes());
-    EXPECT_GT(libera, 0);
-    EXPECT_LT(libera, fisica);
+    const double free = static_cast<double>(systemBudget().freeBytes());
+    EXPECT_GT(free, 0);
+    EXPECT_LT(free, physical);
 }
 
 }  // namespace

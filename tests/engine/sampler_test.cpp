@@ -28,177 +28,177 @@
 namespace varenko {
 namespace {
 
-void profiloInX(const DatiLinea& d, double x, double& Vx, double& Ix) {
+void profileAtX(const LineData& d, double x, double& Vx, double& Ix) {
     vdixeidix(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo, x, Vx, Ix);
 }
 
 // The index of the first element whose bits differ, or the size.
-std::size_t primoDiverso(const std::vector<double>& a, const std::vector<double>& b) {
+std::size_t firstDifferent(const std::vector<double>& a, const std::vector<double>& b) {
     std::size_t i = 0;
     while (i < a.size() && i < b.size() && bit(a[i]) == bit(b[i])) ++i;
     return i;
 }
 
-enum class Vettori {
-    Intatti,       // a fault before anything changed: the previous arrays are still there
-    Dimensionati,  // re-dimensioned to the expected size, zero past the last computed sample
+enum class Arrays {
+    Untouched,       // a fault before anything changed: the previous arrays are still there
+    Dimensioned,  // re-dimensioned to the expected size, zero past the last computed sample
 };
 
-struct CasoCampiona {
-    std::string nome{};
-    DatiLinea dati{};
+struct SamplingCase {
+    std::string name{};
+    LineData data{};
     double N = 0;
-    std::optional<FaultKind> guasto{};
-    Vettori vettori = Vettori::Dimensionati;
-    std::size_t campioni = 0;   // size after the call
-    std::size_t calcolati = 0;  // samples computed before a fault (all of them without one)
-    std::optional<Atteso> V0{}, Vmax{}, Imax{}, ogniV{}, ogniI{};
-    std::vector<double> punti{};  // where the first samples lie: they hold vdixeidix there, bit for bit
+    std::optional<FaultKind> fault{};
+    Arrays arrays = Arrays::Dimensioned;
+    std::size_t samples = 0;   // size after the call
+    std::size_t computed = 0;  // samples computed before a fault (all of them without one)
+    std::optional<Expected> V0{}, Vmax{}, Imax{}, everyV{}, everyI{};
+    std::vector<double> points{};  // where the first samples lie: they hold vdixeidix there, bit for bit
 };
-void PrintTo(const CasoCampiona& k, std::ostream* os) { *os << k.nome; }
+void PrintTo(const SamplingCase& k, std::ostream* os) { *os << k.name; }
 
-class Campiona : public testing::TestWithParam<CasoCampiona> {};
+class Sampling : public testing::TestWithParam<SamplingCase> {};
 
-TEST_P(Campiona, ProfiloOGuasto) {
-    const CasoCampiona& k = GetParam();
-    const std::vector<double> prima = {-1, -2, -3};
-    std::vector<double> V = prima, I = prima;
-    int chiamate = 0;
+TEST_P(Sampling, ProfileOrFault) {
+    const SamplingCase& k = GetParam();
+    const std::vector<double> before = {-1, -2, -3};
+    std::vector<double> V = before, I = before;
+    int calls = 0;
     auto dimensioned = [&] {
-        ++chiamate;
+        ++calls;
         // Dimensioned, and not a sample taken yet: zeros, or the old arrays
         // as they were when they are of this size already (N = 1).
-        EXPECT_EQ(V.size(), k.campioni);
-        EXPECT_EQ(I.size(), k.campioni);
-        const bool tenuti = k.campioni == prima.size();
+        EXPECT_EQ(V.size(), k.samples);
+        EXPECT_EQ(I.size(), k.samples);
+        const bool kept = k.samples == before.size();
         for (std::size_t i = 0; i < V.size() && i < I.size(); ++i) {
-            EXPECT_EQ(V[i], tenuti ? prima[i] : 0.0) << i;
-            EXPECT_EQ(I[i], tenuti ? prima[i] : 0.0) << i;
+            EXPECT_EQ(V[i], kept ? before[i] : 0.0) << i;
+            EXPECT_EQ(I[i], kept ? before[i] : 0.0) << i;
         }
     };
 
-    std::optional<Massimi> m;
-    const SamplingOptions opzioni{.budget = budgetAmpio, .dimensioned = dimensioned};
-    EXPECT_EQ(guastoDi([&] { m = CampionaLinea(k.dati, k.N, V, I, opzioni); }), k.guasto);
+    std::optional<Maxima> m;
+    const SamplingOptions options{.budget = ampleBudget, .dimensioned = dimensioned};
+    EXPECT_EQ(faultOf([&] { m = CampionaLinea(k.data, k.N, V, I, options); }), k.fault);
 
-    if (k.vettori == Vettori::Intatti) {
-        EXPECT_EQ(chiamate, 0);
-        EXPECT_EQ(V, prima);
-        EXPECT_EQ(I, prima);
+    if (k.arrays == Arrays::Untouched) {
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(V, before);
+        EXPECT_EQ(I, before);
         return;
     }
-    EXPECT_EQ(chiamate, 1);
-    ASSERT_EQ(V.size(), k.campioni);
-    ASSERT_EQ(I.size(), k.campioni);
-    for (std::size_t i = k.calcolati; i < k.campioni; ++i) {
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(V.size(), k.samples);
+    ASSERT_EQ(I.size(), k.samples);
+    for (std::size_t i = k.computed; i < k.samples; ++i) {
         EXPECT_EQ(V[i], 0) << i;
         EXPECT_EQ(I[i], 0) << i;
     }
-    for (std::size_t i = 0; i < k.punti.size(); ++i) {
+    for (std::size_t i = 0; i < k.points.size(); ++i) {
         double Vx, Ix;
-        profiloInX(k.dati, k.punti[i], Vx, Ix);
+        profileAtX(k.data, k.points[i], Vx, Ix);
         EXPECT_EQ(bit(V[i]), bit(Vx)) << i;
         EXPECT_EQ(bit(I[i]), bit(Ix)) << i;
     }
-    for (std::size_t i = 0; i < k.calcolati; ++i) {
-        if (k.ogniV) {
-            EXPECT_NEAR(V[i], k.ogniV->valore, k.ogniV->tolleranza) << i;
+    for (std::size_t i = 0; i < k.computed; ++i) {
+        if (k.everyV) {
+            EXPECT_NEAR(V[i], k.everyV->value, k.everyV->tolerance) << i;
         }
-        if (k.ogniI) {
-            EXPECT_NEAR(I[i], k.ogniI->valore, k.ogniI->tolleranza) << i;
+        if (k.everyI) {
+            EXPECT_NEAR(I[i], k.everyI->value, k.everyI->tolerance) << i;
         }
     }
     if (k.V0) {
-        EXPECT_NEAR(V[0], k.V0->valore, k.V0->tolleranza);
+        EXPECT_NEAR(V[0], k.V0->value, k.V0->tolerance);
     }
     if (m) {
         if (k.Vmax) {
-            EXPECT_NEAR(m->Vmax, k.Vmax->valore, k.Vmax->tolleranza);
+            EXPECT_NEAR(m->Vmax, k.Vmax->value, k.Vmax->tolerance);
         }
         if (k.Imax) {
-            EXPECT_NEAR(m->Imax, k.Imax->valore, k.Imax->tolleranza);
+            EXPECT_NEAR(m->Imax, k.Imax->value, k.Imax->tolerance);
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Linea, Campiona,
+    Line, Sampling,
     testing::Values(
         // No reflection: |V| = Vs/2 and |I| = Vs/(2 Zo) everywhere.
-        CasoCampiona{.nome = "AdattataMille", .dati = adattata, .N = 1000, .campioni = 1002,
-                     .calcolati = 1002, .Vmax = stretto(50), .Imax = stretto(1), .ogniV = stretto(50),
-                     .ogniI = stretto(1)},
+        SamplingCase{.name = "MatchedThousand", .data = matched, .N = 1000, .samples = 1002,
+                     .computed = 1002, .Vmax = tight(50), .Imax = tight(1), .everyV = tight(50),
+                     .everyI = tight(1)},
         // The generator sees a short (Zin = 0): I = Vs/Zs = 2 at the load and |V| = 0
         // there, |V| = Zo 2 = 100 a quarter wave away.
-        CasoCampiona{.nome = "CortocircuitoMille", .dati = cortocircuito, .N = 1000, .campioni = 1002,
-                     .calcolati = 1002, .V0 = Atteso{0, 0}, .Vmax = stretto(100), .Imax = stretto(2)},
+        SamplingCase{.name = "ShortCircuitThousand", .data = shortCircuit, .N = 1000, .samples = 1002,
+                     .computed = 1002, .V0 = Expected{0, 0}, .Vmax = tight(100), .Imax = tight(2)},
         // Zl = 2 Zo: the voltage maximum is at the load, 100/150 of Vs; the current
         // maximum a quarter wave away is Vs/(Zs + Zo^2/Zl) = 100/75.
-        CasoCampiona{.nome = "ResistivaMille", .dati = resistiva, .N = 1000, .campioni = 1002,
-                     .calcolati = 1002, .V0 = cifre5(200.0 / 3), .Vmax = cifre5(200.0 / 3),
-                     .Imax = cifre5(4.0 / 3)},
+        SamplingCase{.name = "ResistiveThousand", .data = resistive, .N = 1000, .samples = 1002,
+                     .computed = 1002, .V0 = fiveDigits(200.0 / 3), .Vmax = fiveDigits(200.0 / 3),
+                     .Imax = fiveDigits(4.0 / 3)},
         // N = 1: s = l, so the points 0, l and l + l are exact.
-        CasoCampiona{.nome = "UnPasso", .dati = caricoReattivo, .N = 1,
-                     .campioni = 3, .calcolati = 3, .punti = {0, 0.3, 0.6}},
+        SamplingCase{.name = "OneStep", .data = reactiveLoad, .N = 1,
+                     .samples = 3, .computed = 3, .points = {0, 0.3, 0.6}},
         // A negative length runs the points away from the generator; -1/8 sums exactly.
-        CasoCampiona{.nome = "LunghezzaNegativa", .dati = linea(100, 0, 50, 0, 100, -0.5, 50), .N = 4,
-                     .campioni = 6, .calcolati = 6, .punti = {0, -0.125, -0.25, -0.375, -0.5, -0.625}},
+        SamplingCase{.name = "NegativeLength", .data = line(100, 0, 50, 0, 100, -0.5, 50), .N = 4,
+                     .samples = 6, .computed = 6, .points = {0, -0.125, -0.25, -0.375, -0.5, -0.625}},
         // N + 1 rounded to nearest, ties to even: 3.5 -> 4 and 2.5 -> 2.
-        CasoCampiona{.nome = "MezzoArrotondatoAlPariInSu", .dati = resistiva, .N = 2.5, .campioni = 5,
-                     .calcolati = 5},
-        CasoCampiona{.nome = "MezzoArrotondatoAlPariInGiu", .dati = resistiva, .N = 1.5,
-                     .campioni = 3, .calcolati = 3},
+        SamplingCase{.name = "HalfRoundedToEvenUp", .data = resistive, .N = 2.5, .samples = 5,
+                     .computed = 5},
+        SamplingCase{.name = "HalfRoundedToEvenDown", .data = resistive, .N = 1.5,
+                     .samples = 3, .computed = 3},
 
-        CasoCampiona{.nome = "NZero", .dati = resistiva, .N = 0, .guasto = FaultKind::DivisionByZero,
-                     .vettori = Vettori::Intatti},
-        CasoCampiona{.nome = "NPiuUnoOltre32Bit", .dati = resistiva, .N = 3e9,
-                     .guasto = FaultKind::OutOfMemory, .vettori = Vettori::Intatti},
-        CasoCampiona{.nome = "NInfinito", .dati = resistiva, .N = inf, .guasto = FaultKind::OutOfMemory,
-                     .vettori = Vettori::Intatti},
-        CasoCampiona{.nome = "NNaN", .dati = resistiva, .N = nan, .guasto = FaultKind::OutOfRange,
-                     .vettori = Vettori::Intatti},
+        SamplingCase{.name = "NZero", .data = resistive, .N = 0, .fault = FaultKind::DivisionByZero,
+                     .arrays = Arrays::Untouched},
+        SamplingCase{.name = "NPlusOneBeyond32Bits", .data = resistive, .N = 3e9,
+                     .fault = FaultKind::OutOfMemory, .arrays = Arrays::Untouched},
+        SamplingCase{.name = "NInfinite", .data = resistive, .N = inf, .fault = FaultKind::OutOfMemory,
+                     .arrays = Arrays::Untouched},
+        SamplingCase{.name = "NNotANumber", .data = resistive, .N = nan, .fault = FaultKind::OutOfRange,
+                     .arrays = Arrays::Untouched},
         // l/N beyond the double range.
-        CasoCampiona{.nome = "NMinuscolo", .dati = resistiva, .N = 1e-320,
-                     .guasto = FaultKind::OutOfRange,
-                     .vettori = Vettori::Intatti},
+        SamplingCase{.name = "NTiny", .data = resistive, .N = 1e-320,
+                     .fault = FaultKind::OutOfRange,
+                     .arrays = Arrays::Untouched},
         // A last index below zero: no array can have it.
-        CasoCampiona{.nome = "NNegativo", .dati = resistiva, .N = -5, .guasto = FaultKind::OutOfRange,
-                     .vettori = Vettori::Intatti},
-        CasoCampiona{.nome = "NPiuUnoArrotondatoNegativo", .dati = resistiva, .N = -2.5,
-                     .guasto = FaultKind::OutOfRange, .vettori = Vettori::Intatti},
+        SamplingCase{.name = "NNegative", .data = resistive, .N = -5, .fault = FaultKind::OutOfRange,
+                     .arrays = Arrays::Untouched},
+        SamplingCase{.name = "NPlusOneRoundedNegative", .data = resistive, .N = -2.5,
+                     .fault = FaultKind::OutOfRange, .arrays = Arrays::Untouched},
         // A fault of the line data is the first sample's fault: the arrays are
         // dimensioned and stay zero.
-        CasoCampiona{.nome = "ZoZero", .dati = linea(50, 0, 50, 0, 100, 1, 0), .N = 10,
-                     .guasto = FaultKind::DivisionByZero, .campioni = 12, .calcolati = 0},
-        CasoCampiona{.nome = "CaricoMenoZo", .dati = linea(-50, 0, 25, 0, 100, 1, 50), .N = 10,
-                     .guasto = FaultKind::DivisionByZero, .campioni = 12, .calcolati = 0},
+        SamplingCase{.name = "ZoZero", .data = line(50, 0, 50, 0, 100, 1, 0), .N = 10,
+                     .fault = FaultKind::DivisionByZero, .samples = 12, .computed = 0},
+        SamplingCase{.name = "LoadMinusZo", .data = line(-50, 0, 25, 0, 100, 1, 50), .N = 10,
+                     .fault = FaultKind::DivisionByZero, .samples = 12, .computed = 0},
         // A near short (Zl = Zo/1000) driven by 1e156 V: at the load |V| is about
         // 1e153 but |I|^2 about 4e310, so the first sample faults at |I| and
         // not even its |V| is stored.
-        CasoCampiona{.nome = "CorrenteOltreConTensioneFinita",
-                     .dati = linea(0.005, 0, 5, 0, 1e156, 0.3, 5), .N = 10,
-                     .guasto = FaultKind::OutOfRange, .campioni = 12, .calcolati = 0},
+        SamplingCase{.name = "CurrentBeyondWithFiniteVoltage",
+                     .data = line(0.005, 0, 5, 0, 1e156, 0.3, 5), .N = 10,
+                     .fault = FaultKind::OutOfRange, .samples = 12, .computed = 0},
         // b x overflows at the third point, 2 l = 3e307 wavelengths: a partial profile.
-        CasoCampiona{.nome = "GuastoAlTerzoCampione", .dati = linea(50, 0, 50, 0, 100, 1.5e307, 50),
-                     .N = 1, .guasto = FaultKind::OutOfRange, .campioni = 3, .calcolati = 2,
-                     .ogniV = stretto(50), .punti = {0, 1.5e307}}),
-    [](const auto& info) { return info.param.nome; });
+        SamplingCase{.name = "FaultAtTheThirdSample", .data = line(50, 0, 50, 0, 100, 1.5e307, 50),
+                     .N = 1, .fault = FaultKind::OutOfRange, .samples = 3, .computed = 2,
+                     .everyV = tight(50), .points = {0, 1.5e307}}),
+    [](const auto& info) { return info.param.name; });
 
 // --- Bit identity of the sampler --------------------------------------------
 
 // The pi of the profile route as the design gives it, written here rather
 // than taken from the program.
-constexpr double piProfilo = 3.141592654;
+constexpr double profilePi = 3.141592654;
 
 // The ten steps of vdixeidix one by one, through the public helpers, with the
 // core's sin and cos (core/Trigonometria.h) called separately, through
 // volatile pointers, so that the compiler cannot share them. This is the
 // reference the bits are held against: the sampler and vdixeidix share their
 // code, this does not.
-void passiUnoPerUno(const DatiLinea& d, double X, double& Vx, double& Ix) {
+void stepsOneByOne(const LineData& d, double X, double& Vx, double& Ix) {
     double (*volatile sine)(double) = &varenko::sine;
     double (*volatile cosine)(double) = &varenko::cosine;
-    const double pi = piProfilo;
+    const double pi = profilePi;
     const double bl = d.l * (pi * 2), bX = X * (pi * 2);
     const double r = d.ReZl / d.Zo, s = d.ImZl / d.Zo, t = tangent(bl);
     double zr, zi;
@@ -220,38 +220,38 @@ void passiUnoPerUno(const DatiLinea& d, double X, double& Vx, double& Ix) {
                    (Ai / d.Zo - Bi / d.Zo) * (Ai / d.Zo - Bi / d.Zo));
 }
 
-struct Linee {
-    std::string nome;
-    DatiLinea dati;
+struct Lines {
+    std::string name;
+    LineData data;
     double N;
 };
-void PrintTo(const Linee& k, std::ostream* os) { *os << k.nome; }
+void PrintTo(const Lines& k, std::ostream* os) { *os << k.name; }
 
-class IdentitaBit : public testing::TestWithParam<Linee> {};
+class BitIdentity : public testing::TestWithParam<Lines> {};
 
-TEST_P(IdentitaBit, OgniCampioneEVdixeidixNelSuoPunto) {
-    const Linee& k = GetParam();
+TEST_P(BitIdentity, EverySampleIsVdixeidixAtItsPoint) {
+    const Lines& k = GetParam();
     std::vector<double> V, I;
-    const Massimi m = CampionaLinea(k.dati, k.N, V, I, {.budget = budgetAmpio});
-    const auto campioni = static_cast<std::size_t>(k.N) + 2;
-    ASSERT_EQ(V.size(), campioni);
-    ASSERT_EQ(I.size(), campioni);
+    const Maxima m = CampionaLinea(k.data, k.N, V, I, {.budget = ampleBudget});
+    const auto samples = static_cast<std::size_t>(k.N) + 2;
+    ASSERT_EQ(V.size(), samples);
+    ASSERT_EQ(I.size(), samples);
 
-    const double s = k.dati.l / k.N;
+    const double s = k.data.l / k.N;
     double x = 0;
-    std::size_t diversi = 0;
-    for (std::size_t i = 0; i < campioni; ++i) {
+    std::size_t different = 0;
+    for (std::size_t i = 0; i < samples; ++i) {
         double Vx, Ix, Vp, Ip;
-        profiloInX(k.dati, x, Vx, Ix);
-        passiUnoPerUno(k.dati, x, Vp, Ip);
+        profileAtX(k.data, x, Vx, Ix);
+        stepsOneByOne(k.data, x, Vp, Ip);
         x = x + s;
         if (bit(V[i]) != bit(Vx) || bit(I[i]) != bit(Ix) || bit(Vx) != bit(Vp) || bit(Ix) != bit(Ip)) {
-            if (++diversi <= 5)
+            if (++different <= 5)
                 ADD_FAILURE() << "sample " << i << ": sampler " << V[i] << " " << I[i]
                               << ", vdixeidix " << Vx << " " << Ix << ", steps " << Vp << " " << Ip;
         }
     }
-    EXPECT_EQ(diversi, 0u);
+    EXPECT_EQ(different, 0u);
     EXPECT_EQ(bit(m.Vmax), bit(*std::max_element(V.begin(), V.end())));
     EXPECT_EQ(bit(m.Imax), bit(*std::max_element(I.begin(), I.end())));
 }
@@ -259,14 +259,14 @@ TEST_P(IdentitaBit, OgniCampioneEVdixeidixNelSuoPunto) {
 // The two forms of the lanes, the compiler's vector and the portable pair,
 // run on the same waves and points: each lane of each holds the bits of the
 // step-by-step reference, so the arithmetic is the same wherever it is built.
-TEST_P(IdentitaBit, LeDueFormeDelleCorsieDannoGliStessiBit) {
-    const Linee& k = GetParam();
-    const DatiLinea& d = k.dati;
-    const LoadWaves onde = loadWaves(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo);
+TEST_P(BitIdentity, BothLaneFormsGiveTheSameBits) {
+    const Lines& k = GetParam();
+    const LineData& d = k.data;
+    const LoadWaves waves = loadWaves(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo);
     const double s = d.l / k.N;
-    const double pi2 = piProfilo * 2;
+    const double pi2 = profilePi * 2;
     double x = 0;
-    std::size_t diversi = 0;
+    std::size_t different = 0;
     for (std::size_t i = 0; i < static_cast<std::size_t>(k.N) + 2; i += 2) {
         const double x0 = x;
         const double x1 = x = x + s;
@@ -274,119 +274,119 @@ TEST_P(IdentitaBit, LeDueFormeDelleCorsieDannoGliStessiBit) {
         const double c0 = cosine(x0 * pi2), s0 = sine(x0 * pi2);
         const double c1 = cosine(x1 * pi2), s1 = sine(x1 * pi2);
         TwoDoubles Vv, Iv;
-        modulesAtPoints(onde, TwoDoubles{c0, c1}, TwoDoubles{s0, s1}, Vv, Iv, TwoDoublesSqrt{});
+        modulesAtPoints(waves, TwoDoubles{c0, c1}, TwoDoubles{s0, s1}, Vv, Iv, TwoDoublesSqrt{});
         ScalarPair Vp, Ip;
-        modulesAtPoints(onde, ScalarPair{c0, c1}, ScalarPair{s0, s1}, Vp, Ip, PairSqrt{});
+        modulesAtPoints(waves, ScalarPair{c0, c1}, ScalarPair{s0, s1}, Vp, Ip, PairSqrt{});
         double V0, I0, V1, I1;
-        passiUnoPerUno(d, x0, V0, I0);
-        passiUnoPerUno(d, x1, V1, I1);
+        stepsOneByOne(d, x0, V0, I0);
+        stepsOneByOne(d, x1, V1, I1);
         const double V[2] = {V0, V1}, I[2] = {I0, I1};
         for (int c = 0; c < 2; ++c) {
             if ((bit(Vv[c]) != bit(V[c]) || bit(Iv[c]) != bit(I[c]) || bit(Vp[c]) != bit(V[c]) ||
                  bit(Ip[c]) != bit(I[c])) &&
-                ++diversi <= 5)
+                ++different <= 5)
                 ADD_FAILURE() << "sample " << i + static_cast<std::size_t>(c) << ": vector " << Vv[c]
                               << " " << Iv[c] << ", pair " << Vp[c] << " " << Ip[c] << ", steps " << V[c]
                               << " " << I[c];
         }
     }
-    EXPECT_EQ(diversi, 0u);
+    EXPECT_EQ(different, 0u);
 }
 
 // The sampler's groups of points in every form the processor has (one,
 // two and four lanes): each modulus has the bits of vdixeidix at its point,
 // the points are the additions in order, and the maxima those of a pass in
 // order, for groups of every length (partial vectors of lanes included).
-TEST_P(IdentitaBit, OgniFormaDeiGruppiHaIBitDiVdixeidix) {
-    const Linee& k = GetParam();
-    const DatiLinea& d = k.dati;
-    const LoadWaves onde = loadWaves(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo);
+TEST_P(BitIdentity, EveryGroupFormHasTheBitsOfVdixeidix) {
+    const Lines& k = GetParam();
+    const LineData& d = k.data;
+    const LoadWaves waves = loadWaves(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo);
     const double s = d.l / k.N;
-    const auto campioni = static_cast<std::size_t>(k.N) + 2;
-    std::vector<double> attesoV(campioni), attesoI(campioni), punti(campioni);
+    const auto samples = static_cast<std::size_t>(k.N) + 2;
+    std::vector<double> expectedV(samples), expectedI(samples), points(samples);
     double x = 0;
-    for (std::size_t i = 0; i < campioni; ++i, x = x + s) {
-        punti[i] = x;
-        profiloInX(d, x, attesoV[i], attesoI[i]);
+    for (std::size_t i = 0; i < samples; ++i, x = x + s) {
+        points[i] = x;
+        profileAtX(d, x, expectedV[i], expectedI[i]);
     }
-    const double Vmax = *std::max_element(attesoV.begin(), attesoV.end());
-    const double Imax = *std::max_element(attesoI.begin(), attesoI.end());
-    for (VectorForm forma :
+    const double Vmax = *std::max_element(expectedV.begin(), expectedV.end());
+    const double Imax = *std::max_element(expectedI.begin(), expectedI.end());
+    for (VectorForm form :
          {VectorForm::Scalar, VectorForm::TwoLanes, VectorForm::FourLanes}) {
-        if (!formAvailable(forma)) continue;
-        for (std::size_t lunghezza : {1u, 2u, 3u, 5u, 64u, 257u}) {
-            SCOPED_TRACE(testing::Message() << "form " << static_cast<int>(forma) << ", groups of " << lunghezza);
-            std::vector<double> V(campioni, -1), I(campioni, -1);
-            PointGroup gruppo{0, 0, 0, true};
-            for (std::size_t i = 0; i < campioni; i += lunghezza) {
-                const std::size_t n = std::min(lunghezza, campioni - i);
-                modulesInGroup(forma, onde, s, piProfilo * 2, V.data() + i, I.data() + i, n, gruppo);
-                ASSERT_TRUE(gruppo.finite) << i;
-                const double dopo = i + n < campioni ? punti[i + n] : punti[i + n - 1] + s;
-                ASSERT_EQ(bit(gruppo.x), bit(dopo)) << i;
+        if (!formAvailable(form)) continue;
+        for (std::size_t length : {1u, 2u, 3u, 5u, 64u, 257u}) {
+            SCOPED_TRACE(testing::Message() << "form " << static_cast<int>(form) << ", groups of " << length);
+            std::vector<double> V(samples, -1), I(samples, -1);
+            PointGroup group{0, 0, 0, true};
+            for (std::size_t i = 0; i < samples; i += length) {
+                const std::size_t n = std::min(length, samples - i);
+                modulesInGroup(form, waves, s, profilePi * 2, V.data() + i, I.data() + i, n, group);
+                ASSERT_TRUE(group.finite) << i;
+                const double after = i + n < samples ? points[i + n] : points[i + n - 1] + s;
+                ASSERT_EQ(bit(group.x), bit(after)) << i;
             }
-            EXPECT_EQ(primoDiverso(V, attesoV), campioni) << "first different |V|";
-            EXPECT_EQ(primoDiverso(I, attesoI), campioni) << "first different |I|";
-            EXPECT_EQ(bit(gruppo.Vmax), bit(Vmax));
-            EXPECT_EQ(bit(gruppo.Imax), bit(Imax));
+            EXPECT_EQ(firstDifferent(V, expectedV), samples) << "first different |V|";
+            EXPECT_EQ(firstDifferent(I, expectedI), samples) << "first different |I|";
+            EXPECT_EQ(bit(group.Vmax), bit(Vmax));
+            EXPECT_EQ(bit(group.Imax), bit(Imax));
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Linea, IdentitaBit,
-    testing::Values(Linee{.nome = "Cortocircuito", .dati = cortocircuito, .N = 3000},
+    Line, BitIdentity,
+    testing::Values(Lines{.name = "ShortCircuit", .data = shortCircuit, .N = 3000},
                     // The open-line preset: 1e8 ohm in place of an infinite load.
-                    Linee{.nome = "Aperta", .dati = linea(1e8, 0, 50, 0, 100, 1, 50), .N = 3000},
-                    Linee{.nome = "Resistiva", .dati = resistiva, .N = 3000},
-                    Linee{.nome = "CaricoReattivo", .dati = linea(0, 75, 50, 0, 100, 0.3, 50),
+                    Lines{.name = "Open", .data = line(1e8, 0, 50, 0, 100, 1, 50), .N = 3000},
+                    Lines{.name = "Resistive", .data = resistive, .N = 3000},
+                    Lines{.name = "ReactiveLoad", .data = line(0, 75, 50, 0, 100, 0.3, 50),
                           .N = 2999},
-                    Linee{.nome = "CaricoComplesso", .dati = caricoReattivo, .N = 4000},
-                    Linee{.nome = "GeneratoreReattivo", .dati = generatoreReattivo, .N = 3333},
-                    Linee{.nome = "LineaLunga", .dati = linea(20, 5, 60, 0, 50, 123.456, 300),
+                    Lines{.name = "ComplexLoad", .data = reactiveLoad, .N = 4000},
+                    Lines{.name = "ReactiveGenerator", .data = reactiveGenerator, .N = 3333},
+                    Lines{.name = "LongLine", .data = line(20, 5, 60, 0, 50, 123.456, 300),
                           .N = 5000}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& info) { return info.param.name; });
 
 // --- Sampling on several threads ---------------------------------------------
 
 // What a sampling in order gives: vdixeidix at 0, s, s + s, ... until the
 // first fault, zeros from the faulting sample on, and the maxima of one pass
 // with >= when nothing faulted.
-struct ProfiloInOrdine {
+struct ProfileInOrder {
     std::vector<double> V, I;
-    std::optional<Massimi> massimi;
-    std::optional<FaultKind> guasto;
+    std::optional<Maxima> maxima;
+    std::optional<FaultKind> fault;
 };
 
-ProfiloInOrdine campionaInOrdine(const DatiLinea& d, double N) {
-    const auto campioni = static_cast<std::size_t>(N) + 2;
-    ProfiloInOrdine p{std::vector<double>(campioni), std::vector<double>(campioni), {}, {}};
+ProfileInOrder sampleInOrder(const LineData& d, double N) {
+    const auto samples = static_cast<std::size_t>(N) + 2;
+    ProfileInOrder p{std::vector<double>(samples), std::vector<double>(samples), {}, {}};
     const double s = d.l / N;
     double x = 0;
-    for (std::size_t i = 0; i < campioni && !p.guasto; ++i, x = x + s)
-        p.guasto = guastoDi([&] { profiloInX(d, x, p.V[i], p.I[i]); });
-    if (p.guasto) return p;
-    Massimi m{p.V[0], p.I[0]};
+    for (std::size_t i = 0; i < samples && !p.fault; ++i, x = x + s)
+        p.fault = faultOf([&] { profileAtX(d, x, p.V[i], p.I[i]); });
+    if (p.fault) return p;
+    Maxima m{p.V[0], p.I[0]};
     for (double v : p.V)
         if (v >= m.Vmax) m.Vmax = v;
     for (double v : p.I)
         if (v >= m.Imax) m.Imax = v;
-    p.massimi = m;
+    p.maxima = m;
     return p;
 }
 
 // Zl = Zo/2 ten wavelengths from the generator: |V| peaks at 2 Vs/3 every
 // half wave, and its square overflows just at the peaks.
-constexpr DatiLinea guastiBrevi = linea(25, 0, 50, 0, 1.5 * 1.3407807929942596e154 * (1 + 1e-4), 10, 50);
+constexpr LineData shortFaults = line(25, 0, 50, 0, 1.5 * 1.3407807929942596e154 * (1 + 1e-4), 10, 50);
 
-struct CasoParallelo {
-    std::string nome;
-    DatiLinea dati{};
+struct ParallelCase {
+    std::string name;
+    LineData data{};
     double N = 0;
 };
-void PrintTo(const CasoParallelo& k, std::ostream* os) { *os << k.nome; }
+void PrintTo(const ParallelCase& k, std::ostream* os) { *os << k.name; }
 
-class Parallelo : public testing::TestWithParam<CasoParallelo> {};
+class Parallel : public testing::TestWithParam<ParallelCase> {};
 
 // Whatever the threads and the blocks, the arrays, the maxima and the fault
 // are those of the sampling in order, bit for bit. Blocks of 1 and 3 samples
@@ -395,32 +395,32 @@ class Parallelo : public testing::TestWithParam<CasoParallelo> {};
 // one. Into fresh arrays, and into arrays of the same size full of -1, which
 // are kept as they are: every sample, and every zero past a fault, must be
 // written over them.
-TEST_P(Parallelo, ComeInOrdineBitPerBit) {
-    const CasoParallelo& k = GetParam();
-    const ProfiloInOrdine atteso = campionaInOrdine(k.dati, k.N);
+TEST_P(Parallel, AsInOrderBitForBit) {
+    const ParallelCase& k = GetParam();
+    const ProfileInOrder expected = sampleInOrder(k.data, k.N);
     for (unsigned thread : {1u, 2u, 3u, 8u, 15u}) {
-        for (std::size_t perBlocco : std::initializer_list<std::size_t>{1, 3, 1000, 4096, 16384}) {
-            for (const bool tenuti : {false, true}) {
-                if (static_cast<double>(atteso.V.size()) / static_cast<double>(perBlocco) > 200000) continue;
-                SCOPED_TRACE(testing::Message() << thread << " threads, blocks of " << perBlocco
-                                                << (tenuti ? ", arrays kept" : ", fresh arrays"));
+        for (std::size_t perBlock : std::initializer_list<std::size_t>{1, 3, 1000, 4096, 16384}) {
+            for (const bool kept : {false, true}) {
+                if (static_cast<double>(expected.V.size()) / static_cast<double>(perBlock) > 200000) continue;
+                SCOPED_TRACE(testing::Message() << thread << " threads, blocks of " << perBlock
+                                                << (kept ? ", arrays kept" : ", fresh arrays"));
                 std::vector<double> V = {-1}, I = {-1};
-                if (tenuti) {
-                    V = std::vector<double>(atteso.V.size(), -1.0);
-                    I = std::vector<double>(atteso.I.size(), -1.0);
+                if (kept) {
+                    V = std::vector<double>(expected.V.size(), -1.0);
+                    I = std::vector<double>(expected.I.size(), -1.0);
                 }
-                std::optional<Massimi> m;
-                const SamplingOptions opzioni{
-                    .budget = budgetAmpio, .threads = thread, .samplesPerBlock = perBlocco};
-                EXPECT_EQ(guastoDi([&] { m = CampionaLinea(k.dati, k.N, V, I, opzioni); }), atteso.guasto);
-                ASSERT_EQ(V.size(), atteso.V.size());
-                ASSERT_EQ(I.size(), atteso.I.size());
-                EXPECT_EQ(primoDiverso(V, atteso.V), V.size()) << "first different |V|";
-                EXPECT_EQ(primoDiverso(I, atteso.I), I.size()) << "first different |I|";
-                ASSERT_EQ(m.has_value(), atteso.massimi.has_value());
+                std::optional<Maxima> m;
+                const SamplingOptions options{
+                    .budget = ampleBudget, .threads = thread, .samplesPerBlock = perBlock};
+                EXPECT_EQ(faultOf([&] { m = CampionaLinea(k.data, k.N, V, I, options); }), expected.fault);
+                ASSERT_EQ(V.size(), expected.V.size());
+                ASSERT_EQ(I.size(), expected.I.size());
+                EXPECT_EQ(firstDifferent(V, expected.V), V.size()) << "first different |V|";
+                EXPECT_EQ(firstDifferent(I, expected.I), I.size()) << "first different |I|";
+                ASSERT_EQ(m.has_value(), expected.maxima.has_value());
                 if (m) {
-                    EXPECT_EQ(bit(m->Vmax), bit(atteso.massimi->Vmax));
-                    EXPECT_EQ(bit(m->Imax), bit(atteso.massimi->Imax));
+                    EXPECT_EQ(bit(m->Vmax), bit(expected.maxima->Vmax));
+                    EXPECT_EQ(bit(m->Imax), bit(expected.maxima->Imax));
                 }
             }
         }
@@ -428,121 +428,121 @@ TEST_P(Parallelo, ComeInOrdineBitPerBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Linea, Parallelo,
+    Line, Parallel,
     testing::Values(
-        CasoParallelo{.nome = "UnPasso", .dati = generatoreReattivo, .N = 1},
-        CasoParallelo{.nome = "DuePassi", .dati = generatoreReattivo, .N = 2},
-        CasoParallelo{.nome = "SettePassi", .dati = generatoreReattivo, .N = 7},
-        CasoParallelo{.nome = "Mille", .dati = generatoreReattivo, .N = 1000},
-        CasoParallelo{.nome = "CentoventitremilaEPassa", .dati = caricoReattivo, .N = 123457},
-        CasoParallelo{.nome = "QuasiUnMilione", .dati = linea(20, 5, 60, 0, 50, 123.456, 300),
+        ParallelCase{.name = "OneStep", .data = reactiveGenerator, .N = 1},
+        ParallelCase{.name = "TwoSteps", .data = reactiveGenerator, .N = 2},
+        ParallelCase{.name = "SevenSteps", .data = reactiveGenerator, .N = 7},
+        ParallelCase{.name = "Thousand", .data = reactiveGenerator, .N = 1000},
+        ParallelCase{.name = "OverOneHundredTwentyThreeThousand", .data = reactiveLoad, .N = 123457},
+        ParallelCase{.name = "NearlyAMillion", .data = line(20, 5, 60, 0, 50, 123.456, 300),
                       .N = 999999},
         // Zl = Zo/2 a wavelength from the generator: |V| = Vs/3 at the load
         // and 2 Vs/3 a quarter wave away. With Vs = 3e154 its square overflows
         // from |V| = 1.34e154 on, about 0.07 wavelengths from the load: a
         // fault in mid-profile, and at every later sample near the maxima.
-        CasoParallelo{.nome = "GuastoAMetaProfilo", .dati = linea(25, 0, 50, 0, 3e154, 1, 50),
+        ParallelCase{.name = "FaultInMidProfile", .data = line(25, 0, 50, 0, 3e154, 1, 50),
                       .N = 1000},
-        CasoParallelo{.nome = "GuastoAMetaProfiloLungo", .dati = linea(25, 0, 50, 0, 3e154, 1, 50),
+        ParallelCase{.name = "FaultInMidProfileLong", .data = line(25, 0, 50, 0, 3e154, 1, 50),
                       .N = 123457},
         // Vs a ten-thousandth above 1.5 sqrt(DBL_MAX): only the top of each
         // voltage maximum overflows, a few samples every half wave, so a
         // block holds samples before, inside and after a fault, and the next
         // block, on another thread, writes samples past the first fault that
         // must end as zeros.
-        CasoParallelo{.nome = "GuastiBreviOgniMezzaOnda", .dati = guastiBrevi, .N = 10000},
-        CasoParallelo{.nome = "GuastiBreviSuUnaLineaLunga",
-                      .dati = linea(25, 0, 50, 0, guastiBrevi.Vs, 100, 50), .N = 100000},
+        ParallelCase{.name = "ShortFaultsEveryHalfWave", .data = shortFaults, .N = 10000},
+        ParallelCase{.name = "ShortFaultsOnALongLine",
+                      .data = line(25, 0, 50, 0, shortFaults.Vs, 100, 50), .N = 100000},
         // l = 0: every point is 0, every sample the same, and the maxima tie
         // across every border.
-        CasoParallelo{.nome = "MassimiPariOltreIBordi", .dati = linea(100, 0, 50, 0, 100, 0, 50),
+        ParallelCase{.name = "MaximaTiedAcrossBorders", .data = line(100, 0, 50, 0, 100, 0, 50),
                       .N = 4001},
         // No voltage: every sample is +0.
-        CasoParallelo{.nome = "TuttoZero", .dati = linea(100, 0, 50, 0, 0, 1, 50), .N = 4001},
+        ParallelCase{.name = "AllZero", .data = line(100, 0, 50, 0, 0, 1, 50), .N = 4001},
         // Zl = -Zo: the reflection coefficient is singular, a fault of the
         // line data, found before the first block: every sample is a zero.
-        CasoParallelo{.nome = "GuastoDeiDatiDellaLinea", .dati = linea(-50, 0, 50, 0, 100, 1, 50), .N = 1000}),
-    [](const auto& info) { return info.param.nome; });
+        ParallelCase{.name = "FaultOfTheLineData", .data = line(-50, 0, 50, 0, 100, 1, 50), .N = 1000}),
+    [](const auto& info) { return info.param.name; });
 
 // The case of a fault in mid-profile is one: the fault is there, after some
 // samples, and later samples that do not fault exist (they must be zeros).
-TEST(Parallelo, IlGuastoAMetaProfiloEDavveroAMeta) {
-    const ProfiloInOrdine p = campionaInOrdine(linea(25, 0, 50, 0, 3e154, 1, 50), 1000);
-    ASSERT_EQ(p.guasto, FaultKind::OutOfRange);
-    const auto calcolati = static_cast<std::size_t>(
+TEST(Parallel, TheMidProfileFaultIsInTheMiddle) {
+    const ProfileInOrder p = sampleInOrder(line(25, 0, 50, 0, 3e154, 1, 50), 1000);
+    ASSERT_EQ(p.fault, FaultKind::OutOfRange);
+    const auto computed = static_cast<std::size_t>(
         std::find(p.V.begin() + 1, p.V.end(), 0.0) - p.V.begin());
-    EXPECT_GT(calcolati, 10u);
-    EXPECT_LT(calcolati, 200u);
+    EXPECT_GT(computed, 10u);
+    EXPECT_LT(computed, 200u);
     // Past the voltage maximum, a quarter wave on, |V| is below 1.34e154 again.
     double Vx, Ix;
-    profiloInX(linea(25, 0, 50, 0, 3e154, 1, 50), 0.45, Vx, Ix);
+    profileAtX(line(25, 0, 50, 0, 3e154, 1, 50), 0.45, Vx, Ix);
     EXPECT_LT(Vx, 1.3e154);
 }
 
-TEST(Parallelo, IGuastiBreviSonoBreviESiRipetono) {
+TEST(Parallel, TheShortFaultsAreShortAndRepeat) {
     // From sample 0 on, in order: the first fault and what follows it.
-    const double s = guastiBrevi.l / 10000;
-    std::vector<bool> guasto;
+    const double s = shortFaults.l / 10000;
+    std::vector<bool> fault;
     double x = 0;
     for (int i = 0; i < 10002; ++i, x = x + s) {
         double Vx, Ix;
-        guasto.push_back(guastoDi([&] { profiloInX(guastiBrevi, x, Vx, Ix); }).has_value());
+        fault.push_back(faultOf([&] { profileAtX(shortFaults, x, Vx, Ix); }).has_value());
     }
-    const auto primo = std::find(guasto.begin(), guasto.end(), true) - guasto.begin();
-    const auto dopo = std::find(guasto.begin() + primo, guasto.end(), false) - guasto.begin();
-    const auto secondo = std::find(guasto.begin() + dopo, guasto.end(), true) - guasto.begin();
-    EXPECT_GT(primo, 100);   // the first peak, a quarter wave from the load: sample 250
-    EXPECT_LT(dopo - primo, 50);
-    EXPECT_LT(secondo, 1000);  // the next, half a wave on, in the same block of 1000
+    const auto first = std::find(fault.begin(), fault.end(), true) - fault.begin();
+    const auto after = std::find(fault.begin() + first, fault.end(), false) - fault.begin();
+    const auto second = std::find(fault.begin() + after, fault.end(), true) - fault.begin();
+    EXPECT_GT(first, 100);   // the first peak, a quarter wave from the load: sample 250
+    EXPECT_LT(after - first, 50);
+    EXPECT_LT(second, 1000);  // the next, half a wave on, in the same block of 1000
 }
 
 // A group with a modulus that is not finite says so in every form, whether
 // the modulus overflows (a voltage peak whose square is beyond the double
 // range) or the point does (b X beyond it, so sin and cos are NaN).
-TEST(Parallelo, OgniFormaVedeIModuliNonFiniti) {
-    for (const DatiLinea& d : {guastiBrevi, linea(50, 0, 50, 0, 100, 1.5e307, 50)}) {
+TEST(Parallel, EveryFormSeesTheNonFiniteModuli) {
+    for (const LineData& d : {shortFaults, line(50, 0, 50, 0, 100, 1.5e307, 50)}) {
         const double N = d.l > 1e300 ? 1 : 10000;
-        const LoadWaves onde = loadWaves(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo);
+        const LoadWaves waves = loadWaves(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo);
         const double s = d.l / N;
-        const auto campioni = static_cast<std::size_t>(N) + 2;
-        std::vector<bool> guasto(campioni);
+        const auto samples = static_cast<std::size_t>(N) + 2;
+        std::vector<bool> fault(samples);
         double x = 0;
-        for (std::size_t k = 0; k < campioni; ++k, x = x + s) {
+        for (std::size_t k = 0; k < samples; ++k, x = x + s) {
             double Vx, Ix;
-            guasto[k] = guastoDi([&] { profiloInX(d, x, Vx, Ix); }).has_value();
+            fault[k] = faultOf([&] { profileAtX(d, x, Vx, Ix); }).has_value();
         }
-        for (VectorForm forma :
+        for (VectorForm form :
              {VectorForm::Scalar, VectorForm::TwoLanes, VectorForm::FourLanes}) {
-            if (!formAvailable(forma)) continue;
-            std::vector<double> V(campioni), I(campioni);
-            PointGroup gruppo{0, 0, 0, true};
-            std::size_t nonFiniti = 0;
-            for (std::size_t i = 0; i < campioni; i += 7) {
-                const std::size_t n = std::min<std::size_t>(7, campioni - i);
-                const bool atteso = std::find(guasto.begin() + static_cast<std::ptrdiff_t>(i),
-                                              guasto.begin() + static_cast<std::ptrdiff_t>(i + n), true) ==
-                                    guasto.begin() + static_cast<std::ptrdiff_t>(i + n);
-                modulesInGroup(forma, onde, s, piProfilo * 2, V.data() + i, I.data() + i, n, gruppo);
-                EXPECT_EQ(gruppo.finite, atteso) << static_cast<int>(forma) << " " << i;
-                nonFiniti += !atteso;
+            if (!formAvailable(form)) continue;
+            std::vector<double> V(samples), I(samples);
+            PointGroup group{0, 0, 0, true};
+            std::size_t notFinite = 0;
+            for (std::size_t i = 0; i < samples; i += 7) {
+                const std::size_t n = std::min<std::size_t>(7, samples - i);
+                const bool expected = std::find(fault.begin() + static_cast<std::ptrdiff_t>(i),
+                                              fault.begin() + static_cast<std::ptrdiff_t>(i + n), true) ==
+                                    fault.begin() + static_cast<std::ptrdiff_t>(i + n);
+                modulesInGroup(form, waves, s, profilePi * 2, V.data() + i, I.data() + i, n, group);
+                EXPECT_EQ(group.finite, expected) << static_cast<int>(form) << " " << i;
+                notFinite += !expected;
             }
-            EXPECT_GT(nonFiniti, 0u);
+            EXPECT_GT(notFinite, 0u);
         }
     }
 }
 
 // A stop requested before the first block: the sampling ends as cancelled,
 // not as a fault, and the arrays give their memory back.
-TEST(Parallelo, AnnullatoPrimaDelPrimoBlocco) {
+TEST(Parallel, CancelledBeforeTheFirstBlock) {
     for (unsigned thread : {1u, 4u}) {
-        std::stop_source fermo;
+        std::stop_source stopper;
         std::vector<double> V, I;
-        const SamplingOptions opzioni{.budget = budgetAmpio,
+        const SamplingOptions options{.budget = ampleBudget,
                                            .threads = thread,
-                                           .stop = fermo.get_token(),
-                                           .dimensioned = [&] { fermo.request_stop(); },
+                                           .stop = stopper.get_token(),
+                                           .dimensioned = [&] { stopper.request_stop(); },
                                            .samplesPerBlock = 100};
-        EXPECT_THROW(CampionaLinea(resistiva, 10000, V, I, opzioni), Cancelled) << thread;
+        EXPECT_THROW(CampionaLinea(resistive, 10000, V, I, options), Cancelled) << thread;
         EXPECT_EQ(V.capacity(), 0u);
         EXPECT_EQ(I.capacity(), 0u);
     }
@@ -553,22 +553,22 @@ TEST(Parallelo, AnnullatoPrimaDelPrimoBlocco) {
 // cancelled before the first sample, with both arrays given back, the old
 // profile's too, and no call of dimensioned; fresh storage and storage of
 // the same N alike.
-TEST(Parallelo, AnnullatoMentreSiDimensiona) {
-    for (const bool stessoN : {false, true}) {
+TEST(Parallel, CancelledWhileDimensioning) {
+    for (const bool sameN : {false, true}) {
         std::vector<double> V, I;
-        CampionaLinea(resistiva, 10000, V, I, {.budget = budgetAmpio});
-        std::stop_source fermo;
-        fermo.request_stop();
-        bool dimensionati = false;
-        const double N = stessoN ? 10000 : 20000;
-        EXPECT_THROW(CampionaLinea(resistiva, N, V, I,
-                                   {.budget = budgetAmpio,
+        CampionaLinea(resistive, 10000, V, I, {.budget = ampleBudget});
+        std::stop_source stopper;
+        stopper.request_stop();
+        bool dimensionedCalls = false;
+        const double N = sameN ? 10000 : 20000;
+        EXPECT_THROW(CampionaLinea(resistive, N, V, I,
+                                   {.budget = ampleBudget,
                                     .threads = 4,
-                                    .stop = fermo.get_token(),
-                                    .dimensioned = [&] { dimensionati = true; }}),
+                                    .stop = stopper.get_token(),
+                                    .dimensioned = [&] { dimensionedCalls = true; }}),
                      Cancelled)
-            << stessoN;
-        EXPECT_FALSE(dimensionati);
+            << sameN;
+        EXPECT_FALSE(dimensionedCalls);
         EXPECT_EQ(V.capacity(), 0u);
         EXPECT_EQ(I.capacity(), 0u);
     }
@@ -578,49 +578,49 @@ TEST(Parallelo, AnnullatoMentreSiDimensiona) {
 // sampling ends as cancelled. The stop comes as soon as the arrays are
 // dimensioned; 3e6 samples on one thread take a tenth of a second, and a stop
 // is seen within a block of 1000, some 30 microseconds.
-TEST(Parallelo, AnnullatoDurante) {
-    std::stop_source fermo;
+TEST(Parallel, CancelledWhileSampling) {
+    std::stop_source stopper;
     std::vector<double> V, I;
-    std::atomic<bool> dimensionati{false};
-    std::jthread annulla([&](std::stop_token finito) {
-        while (!dimensionati && !finito.stop_requested()) std::this_thread::yield();
-        fermo.request_stop();
+    std::atomic<bool> dimensionedCalls{false};
+    std::jthread canceller([&](std::stop_token finished) {
+        while (!dimensionedCalls && !finished.stop_requested()) std::this_thread::yield();
+        stopper.request_stop();
     });
-    const SamplingOptions opzioni{.budget = budgetAmpio,
+    const SamplingOptions options{.budget = ampleBudget,
                                        .threads = 1,
-                                       .stop = fermo.get_token(),
-                                       .dimensioned = [&] { dimensionati = true; },
+                                       .stop = stopper.get_token(),
+                                       .dimensioned = [&] { dimensionedCalls = true; },
                                        .samplesPerBlock = 1000};
-    EXPECT_THROW(CampionaLinea(resistiva, 3e6, V, I, opzioni), Cancelled);
+    EXPECT_THROW(CampionaLinea(resistive, 3e6, V, I, options), Cancelled);
 }
 
 // A stop while the arrays are made: it is seen between their pieces, before
 // any sample, and the memory is given back, the old arrays' too (they were
 // released for the new ones). Asked before the call, and from another thread
 // while fresh arrays of 2e7 samples (320 MB) are handed over and zeroed.
-TEST(Parallelo, AnnullatoMentreGliArraySonoFatti) {
-    std::stop_source prima;
-    prima.request_stop();
+TEST(Parallel, CancelledWhileTheArraysAreMade) {
+    std::stop_source before;
+    before.request_stop();
     std::vector<double> V(1000, 1.0), I(1000, 1.0);
-    bool chiamato = false;
-    EXPECT_THROW(CampionaLinea(resistiva, 1e4, V, I,
-                               {.budget = budgetAmpio,
-                                .stop = prima.get_token(),
-                                .dimensioned = [&] { chiamato = true; }}),
+    bool called = false;
+    EXPECT_THROW(CampionaLinea(resistive, 1e4, V, I,
+                               {.budget = ampleBudget,
+                                .stop = before.get_token(),
+                                .dimensioned = [&] { called = true; }}),
                  Cancelled);
-    EXPECT_FALSE(chiamato);
+    EXPECT_FALSE(called);
     EXPECT_EQ(V.capacity(), 0u);
     EXPECT_EQ(I.capacity(), 0u);
 
-    std::stop_source durante;
-    std::jthread annulla([&] { durante.request_stop(); });
+    std::stop_source during;
+    std::jthread canceller([&] { during.request_stop(); });
     try {
-        CampionaLinea(resistiva, 2e7, V, I, {.budget = budgetAmpio, .stop = durante.get_token()});
+        CampionaLinea(resistive, 2e7, V, I, {.budget = ampleBudget, .stop = during.get_token()});
     } catch (const Cancelled&) {
         EXPECT_EQ(V.capacity(), 0u);
         EXPECT_EQ(I.capacity(), 0u);
     }
-    annulla.join();
+    canceller.join();
     // Too quick a sampling may end before the stop: then it is whole.
     if (V.capacity() != 0) {
         EXPECT_EQ(V.size(), 20000002u);
@@ -628,24 +628,24 @@ TEST(Parallelo, AnnullatoMentreGliArraySonoFatti) {
 }
 
 // A stop that is never requested changes nothing.
-TEST(Parallelo, SenzaAnnullamentoNullaCambia) {
-    std::stop_source fermo;
+TEST(Parallel, WithoutAStopNothingChanges) {
+    std::stop_source stopper;
     std::vector<double> V, I;
-    const Massimi m = CampionaLinea(resistiva, 1000, V, I,
-                                    {.budget = budgetAmpio, .stop = fermo.get_token()});
-    const ProfiloInOrdine atteso = campionaInOrdine(resistiva, 1000);
-    EXPECT_EQ(primoDiverso(V, atteso.V), V.size());
-    EXPECT_EQ(bit(m.Vmax), bit(atteso.massimi->Vmax));
+    const Maxima m = CampionaLinea(resistive, 1000, V, I,
+                                    {.budget = ampleBudget, .stop = stopper.get_token()});
+    const ProfileInOrder expected = sampleInOrder(resistive, 1000);
+    EXPECT_EQ(firstDifferent(V, expected.V), V.size());
+    EXPECT_EQ(bit(m.Vmax), bit(expected.maxima->Vmax));
 }
 
 // --- Arrays ------------------------------------------------------------------
 
 // Each sampling discards the previous arrays rather than keeping their room.
-TEST(CampionaLinea, VettoriRidimensionatiOgniVolta) {
+TEST(CampionaLinea, ArraysRedimensionedEveryTime) {
     std::vector<double> V, I;
-    CampionaLinea(resistiva, 1000, V, I, {.budget = budgetAmpio});
+    CampionaLinea(resistive, 1000, V, I, {.budget = ampleBudget});
     ASSERT_EQ(V.size(), 1002u);
-    CampionaLinea(resistiva, 10, V, I, {.budget = budgetAmpio});
+    CampionaLinea(resistive, 10, V, I, {.budget = ampleBudget});
     EXPECT_EQ(V.size(), 12u);
     EXPECT_EQ(I.size(), 12u);
     EXPECT_EQ(V.capacity(), 12u);

@@ -18,7 +18,7 @@ constexpr PlotGeometry mainPlot{120, 6495, 3720, 3500, 3000, 0xff000000u, 0xffff
 
 struct PlotCase {
     const char* name;
-    DatiLinea line;
+    LineData line;
     double N;
     std::optional<FaultKind> samplingFault;
     double Vmax, Imax;  // of the physics: |V| and |I| along the line
@@ -50,7 +50,7 @@ TEST_P(PlotPlanTest, ShowsTheMaximaScalesAndTicksOfTheLine) {
     const PlotCase& c = GetParam();
     const FixedBudget budget(std::uint64_t{1} << 32);
     std::vector<double> V, I;
-    const Step<Massimi> sampled = samplePlot(c.line, c.N, V, I, {.budget = budget});
+    const Step<Maxima> sampled = samplePlot(c.line, c.N, V, I, {.budget = budget});
     if (c.samplingFault) {
         ASSERT_FALSE(sampled.ok());
         EXPECT_EQ(sampled.fault(), *c.samplingFault);
@@ -59,7 +59,7 @@ TEST_P(PlotPlanTest, ShowsTheMaximaScalesAndTicksOfTheLine) {
     }
     ASSERT_TRUE(sampled.ok());
     EXPECT_EQ(V.size(), std::size_t(c.N) + 2);
-    const Massimi m = sampled.get();
+    const Maxima m = sampled.get();
     EXPECT_NEAR(m.Vmax, c.Vmax, 1e-6 * (1 + c.Vmax));
     EXPECT_NEAR(m.Imax, c.Imax, 1e-6 * (1 + c.Imax));
 

@@ -308,8 +308,8 @@ bool Form1::readN(std::string& N) {
     return flag == 0;
 }
 
-DatiLinea Form1::lineOf(const std::vector<std::string>& texts) {
-    DatiLinea d{};
+LineData Form1::lineOf(const std::vector<std::string>& texts) {
+    LineData d{};
     d.ReZl = LeggiNumero(texts[0]);
     d.ImZl = LeggiNumero(texts[1]);
     d.ReZs = LeggiNumero(texts[2]);
@@ -324,7 +324,7 @@ void Form1::Command1_Click() {
     runCommand(this, [this] {
         std::vector<std::string> texts;
         if (!readFields(lineFields, texts)) return;
-        const DatiLinea line = lineOf(texts);
+        const LineData line = lineOf(texts);
         const double x = LeggiNumero(texts[7]);
         if (x > l) {
             showMessage(this, QStringLiteral("x/lambda non può essere maggiore di l/lambda!"));
@@ -346,7 +346,7 @@ void Form1::plotProfile(PlotTarget& target) {
         std::vector<std::string> texts;
         std::string textN;
         if (!readFields(std::span(lineFields).first(7), texts) || !readN(textN)) return;
-        const DatiLinea line = lineOf(texts);
+        const LineData line = lineOf(texts);
         const double N = LeggiNumero(textN);
         WaitCursor wait;
         LongSteps steps(isLongPlot(N));
@@ -355,12 +355,12 @@ void Form1::plotProfile(PlotTarget& target) {
         // first step the windows show; a fault after the arrays were
         // dimensioned clears it as well, as one before the first sample would.
         bool dimensioned = false;  // set on the sampling's thread, read once it has ended
-        const Step<Massimi> sampled = steps.run([&](std::stop_token stop) {
+        const Step<Maxima> sampled = steps.run([&](std::stop_token stop) {
             return samplePlot(line, N, ModuliV, ModuliI,
                               {.budget = *budget_, .stop = stop, .dimensioned = [&] { dimensioned = true; }});
         });
         if (!sampled.ok() && dimensioned) picture()->clear();
-        const Massimi m = sampled.get();
+        const Maxima m = sampled.get();
         const PlotGeometry& g = target.geometry();
         const PlotPlan plan = planPlot(g, l, m, decimalSeparator());
 

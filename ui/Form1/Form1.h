@@ -88,7 +88,7 @@ private:
     bool readFields(std::span<const CheckedField> fields, std::vector<std::string>& texts);
     bool readN(std::string& N);
     // The line data of the texts of Text1 ... Text6, Text8; sets l.
-    DatiLinea lineOf(const std::vector<std::string>& texts);
+    LineData lineOf(const std::vector<std::string>& texts);
     // Both plot commands: the checks, the sampling with the main plot
     // cleared, the labels of this window and the two curves drawn into target.
     class MainPlot;
