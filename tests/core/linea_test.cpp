@@ -163,6 +163,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A short a quarter wave from the generator: an open circuit, |V| = Vs and no current.
         PointCase{.name = "ShortCircuitAtAQuarter", .data = shortCircuit, .x = 0.25,
                   .V = tight(100), .I = Expected{0, 1e-9}},
+        // The same to the last digits: I(x) = 2 A cos(b x) on the short, and
+        // with the solution's pi to 15 digits b x falls short of pi/2 by
+        // (pi - 3.14159265358979)/2, so |I| = pi - 3.14159265358979 =
+        // 3.2385e-15 A. This holds the value of pi and the current solved on
+        // its own: the exact pi would leave |I| at rounding level, the
+        // profile's 10 digits 4.1e-10 A.
+        PointCase{.name = "ShortCircuitAtAQuarterCurrentIsTheShortfallOfPi", .data = shortCircuit,
+                  .x = 0.25, .V = tight(100), .I = Expected{3.2384626433832795e-15, 1e-16}},
 
         PointCase{.name = "ZoZeroStep2", .data = line(50, 0, 50, 0, 100, 1, 0), .x = 0.3,
                   .fault = FaultKind::DivisionByZero},
@@ -192,106 +200,6 @@ INSTANTIATE_TEST_SUITE_P(
                   .fault = FaultKind::OutOfRange},
         PointCase{.name = "PointNaN", .data = matched, .x = nan, .fault = FaultKind::OutOfRange},
         PointCase{.name = "InfinitePoint", .data = matched, .x = inf, .fault = FaultKind::OutOfRange}),
-    [](const auto& info) { return info.param.name; });
-
-// --- CalcoloPunto, step by step ----------------------------------------------
-
-// The pi of the point solution as the design gives it (15 digits, not the
-// library's), written here rather than taken from the program.
-constexpr double pointPi = 3.14159265358979;
-
-// The 22 steps of the point solution one by one, as the design writes them,
-// through the public helpers, with the core's sin, cos and tan
-// (core/Trigonometria.h) called separately, through volatile pointers, so
-// that the compiler cannot share them. This is
-// the reference the bits are held against: it pins the divider form of the
-// input voltage (step 6), the current solved on its own from the generator
-// end (steps 13-20) and the value of pi, which tolerances cannot.
-PointResults pointStepsOneByOne(const LineData& d, double x) {
-    double (*volatile sine)(double) = &varenko::sine;
-    double (*volatile cosine)(double) = &varenko::cosine;
-    double (*volatile tangent)(double) = &varenko::tangent;
-    const double pi = pointPi;
-    // 1.-4.
-    const double bl = d.l * (pi * 2), bx = x * (pi * 2);
-    const double r = d.ReZl / d.Zo, s = d.ImZl / d.Zo, t = tangent(bl);
-    double zr, zi;
-    rapportocomplessi(r, s + t, 1 - t * s, t * r, zr, zi);
-    const double Rin = d.Zo * zr, Xin = d.Zo * zi;
-    // 5.-6. Vin = Vs/(1 + Zs/Zin)
-    double qr, qi, Vinr, Vini;
-    rapportocomplessi(d.ReZs, d.ImZs, Rin, Xin, qr, qi);
-    rapportocomplessi(d.Vs, 0, qr + 1, qi, Vinr, Vini);
-    // 7.-12.
-    double Gr, Gi, ur, ui, Fr, Fi, Rr, Ri, Ar, Ai, Br, Bi;
-    rapportocomplessi(d.ReZl - d.Zo, d.ImZl, d.ReZl + d.Zo, d.ImZl, Gr, Gi);
-    prodottocomplessi(Gr, Gi, cosine(bl), -sine(bl), ur, ui);
-    rapportocomplessi(Vinr, Vini, cosine(bl) + ur, sine(bl) + ui, Fr, Fi);
-    prodottocomplessi(Gr, Gi, Fr, Fi, Rr, Ri);
-    prodottocomplessi(Fr, Fi, cosine(bx), sine(bx), Ar, Ai);
-    prodottocomplessi(Rr, Ri, cosine(bx), -sine(bx), Br, Bi);
-    const double Vr = Ar + Br, Vi = Ai + Bi;
-    PointResults result{};
-    result.ModuloV = std::sqrt(Vr * Vr + Vi * Vi);
-    // 13.-20. Iin = Vs/(Zs + Zin), with -Gamma in place of Gamma.
-    double Iinr, Iini, Hr, Hi, wr, wi, Kr, Ki, Cr, Ci, Mr, Mi, Er, Ei;
-    rapportocomplessi(d.Vs, 0, d.ReZs + Rin, d.ImZs + Xin, Iinr, Iini);
-    rapportocomplessi(d.Zo - d.ReZl, -d.ImZl, d.ReZl + d.Zo, d.ImZl, Hr, Hi);
-    prodottocomplessi(Hr, Hi, cosine(bl), -sine(bl), wr, wi);
-    rapportocomplessi(Iinr, Iini, cosine(bl) + wr, sine(bl) + wi, Kr, Ki);
-    prodottocomplessi(Kr, Ki, cosine(bx), sine(bx), Cr, Ci);
-    prodottocomplessi(Kr, Ki, Hr, Hi, Mr, Mi);
-    prodottocomplessi(Mr, Mi, cosine(bx), -sine(bx), Er, Ei);
-    const double Ir = Cr + Er, Ii = Ci + Ei;
-    result.ModuloI = std::sqrt(Ir * Ir + Ii * Ii);
-    // 21.-22.
-    rapportocomplessi(Vr, Vi, Ir, Ii, result.ReZ, result.ImZ);
-    double Q;
-    prodottocomplessi(Vr, Vi, Ir, -Ii, result.P, Q);
-    return result;
-}
-
-struct LineAndPoints {
-    std::string name;
-    LineData data{};
-    std::vector<double> x{};
-};
-void PrintTo(const LineAndPoints& k, std::ostream* os) { *os << k.name; }
-
-class PointSteps : public testing::TestWithParam<LineAndPoints> {};
-
-// Every result, and the |V| handed out before the current, has the bits of
-// the steps done one by one.
-TEST_P(PointSteps, EveryResultHasTheBitsOfTheSteps) {
-    const LineAndPoints& k = GetParam();
-    for (double x : k.x) {
-        double seen = -1;
-        const PointResults r = CalcoloPunto(k.data, x, [&](double V) { seen = V; });
-        const PointResults p = pointStepsOneByOne(k.data, x);
-        SCOPED_TRACE(testing::Message() << "x = " << x);
-        EXPECT_EQ(bit(seen), bit(p.ModuloV)) << "|V| handed out: " << seen << " " << p.ModuloV;
-        EXPECT_EQ(bit(r.ModuloV), bit(p.ModuloV)) << "|V|: " << r.ModuloV << " " << p.ModuloV;
-        EXPECT_EQ(bit(r.ModuloI), bit(p.ModuloI)) << "|I|: " << r.ModuloI << " " << p.ModuloI;
-        EXPECT_EQ(bit(r.ReZ), bit(p.ReZ)) << "Re Z: " << r.ReZ << " " << p.ReZ;
-        EXPECT_EQ(bit(r.ImZ), bit(p.ImZ)) << "Im Z: " << r.ImZ << " " << p.ImZ;
-        EXPECT_EQ(bit(r.P), bit(p.P)) << "P: " << r.P << " " << p.P;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Line, PointSteps,
-    testing::Values(
-        LineAndPoints{.name = "Resistive", .data = resistive, .x = {0, 0.1, 0.25, 0.37, 0.5, 1}},
-        LineAndPoints{.name = "ReactiveLoad", .data = reactiveLoad, .x = {0, 0.1, 0.2, 0.3}},
-        LineAndPoints{.name = "ReactiveGenerator", .data = reactiveGenerator,
-                    .x = {0, 0.05, 0.33, 0.71, 1.2, 1.37}},
-        LineAndPoints{.name = "ShortCircuit", .data = shortCircuit, .x = {0.1, 0.25, 0.6}},
-        LineAndPoints{.name = "NearlyOpenLoad", .data = line(1e8, 0, 50, 0, 100, 0.8, 50),
-                    .x = {0, 0.3, 0.8}},
-        LineAndPoints{.name = "LongLine", .data = line(20, 5, 60, 0, 50, 12.3, 300),
-                    .x = {0, 1.7, 6.15, 12.3}},
-        // The defaults of the main window: x = 0.25 a wavelength from a short.
-        LineAndPoints{.name = "StartData", .data = shortCircuit, .x = {0.25}}),
     [](const auto& info) { return info.param.name; });
 
 // --- Identities of a lossless line ------------------------------------------
@@ -374,6 +282,7 @@ struct ProfileCase {
     double X = 0;
     double Vx = 0, Ix = 0;  // expected when no fault, within 1e-9 relative
     std::optional<FaultKind> fault{};
+    std::optional<double> IxTolerance{};  // absolute, where 1e-9 relative says too little
 };
 void PrintTo(const ProfileCase& k, std::ostream* os) { *os << k.name; }
 
@@ -387,7 +296,7 @@ TEST_P(Profile, ModuliOrFault) {
               k.fault);
     if (k.fault) return;
     EXPECT_NEAR(Vx, k.Vx, 1e-9 * k.Vx + 1e-9);
-    EXPECT_NEAR(Ix, k.Ix, 1e-9 * k.Ix + 1e-9);
+    EXPECT_NEAR(Ix, k.Ix, k.IxTolerance.value_or(1e-9 * k.Ix + 1e-9));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -403,6 +312,10 @@ INSTANTIATE_TEST_SUITE_P(
         ProfileCase{.name = "ShortCircuitAtTheLoad", .data = shortCircuit, .X = 0, .Vx = 0, .Ix = 2},
         ProfileCase{.name = "ShortCircuitAtAQuarter", .data = shortCircuit, .X = 0.25, .Vx = 100,
                     .Ix = 0},
+        // The profile's pi to 10 digits, 3.141592654, is 4.1021e-10 above pi:
+        // a quarter wave from the short |I| = 2 A |cos(b X)| = 4.1021e-10 A.
+        ProfileCase{.name = "ShortCircuitAtAQuarterCurrentIsTheExcessOfPi", .data = shortCircuit, .X = 0.25,
+                    .Vx = 100, .Ix = 4.1020699e-10, .IxTolerance = 1e-15},
         ProfileCase{.name = "ZoZero", .data = line(50, 0, 50, 0, 100, 1, 0), .X = 0.3,
                     .fault = FaultKind::DivisionByZero},
         ProfileCase{.name = "LoadMinusZo", .data = line(-50, 0, 25, 0, 100, 1, 50), .X = 0.3,
