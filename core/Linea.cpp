@@ -62,10 +62,10 @@ void rapportocomplessi(double a, double b, double c, double d, double& Reale, do
     Immaginaria = quotient(c * b - d * a, D);
 }
 
-PointResults CalcoloPunto(const LineData& linea, double x,
+PointResults CalcoloPunto(const LineData& line, double x,
                             const std::function<void(double ModuloV)>& whenModuloV) {
-    const double ReZl = linea.ReZl, ImZl = linea.ImZl, ReZs = linea.ReZs, ImZs = linea.ImZs;
-    const double Vs = linea.Vs, l = linea.l, Zo = linea.Zo;
+    const double ReZl = line.ReZl, ImZl = line.ImZl, ReZs = line.ReZs, ImZs = line.ImZs;
+    const double Vs = line.Vs, l = line.l, Zo = line.Zo;
     constexpr double pi = PointPi;
 
     // 1. Electrical lengths [rad].
@@ -215,10 +215,10 @@ void release(std::vector<double>& V, std::vector<double>& I) {
 
 }  // namespace
 
-Maxima CampionaLinea(const LineData& linea, double N, std::vector<double>& ModuliV,
+Maxima CampionaLinea(const LineData& line, double N, std::vector<double>& ModuliV,
                       std::vector<double>& ModuliI, const SamplingHooks& hooks) {
     // 1. Step [wavelengths]; N = 0 is refused here, before anything changes.
-    const double s = quotient(linea.l, N);
+    const double s = quotient(line.l, N);
 
     // Last index N + 1, rounded to the nearest 32-bit integer (ties to even).
     const double lastReal = std::nearbyint(N + 1);
@@ -272,8 +272,8 @@ Maxima CampionaLinea(const LineData& linea, double N, std::vector<double>& Modul
         const double x = repeatedSum(0, s, first);
         std::size_t at = 0;
         try {
-            b.maxima = hooks.sampleRange ? hooks.sampleRange(linea, x, s, V + first, I + first, n, at)
-                                         : sampleWithVdixeidix(linea, x, s, V + first, I + first, n, at);
+            b.maxima = hooks.sampleRange ? hooks.sampleRange(line, x, s, V + first, I + first, n, at)
+                                         : sampleWithVdixeidix(line, x, s, V + first, I + first, n, at);
         } catch (const Fault& f) {
             b.fault = first + at;
             b.kind = f.kind();

@@ -55,7 +55,7 @@ struct PointResults {
 // its own from the generator-end current, not derived from the voltage.
 // whenModuloV, when given, is called with |V(x)| as soon as it is known and
 // before any current is computed; a fault after that point still throws.
-PointResults CalcoloPunto(const LineData& linea, double x,
+PointResults CalcoloPunto(const LineData& line, double x,
                             const std::function<void(double ModuloV)>& whenModuloV = {});
 
 // |V(X)| and |I(X)| by the profile route: Vin by the divider Vs Zin/(Zs+Zin),
@@ -105,7 +105,7 @@ struct SamplingHooks {
     // V[0 .. n) and I[0 .. n) and returns their maxima (with >=, from 0), with
     // the bits and the faults of vdixeidix at each point; a Fault leaves with
     // `at` the sample that met it. Empty: vdixeidix at each point.
-    std::function<Maxima(const LineData& linea, double x, double s, double* V, double* I, std::size_t n,
+    std::function<Maxima(const LineData& line, double x, double s, double* V, double* I, std::size_t n,
                           std::size_t& at)>
         sampleRange = {};
     // Seen before each block is begun; once a stop is requested the sampling
@@ -127,7 +127,7 @@ struct SamplingHooks {
 // order. However the hooks split and run step 3, the results are
 // bit-identical to vdixeidix at every point in order, with the maxima taken
 // in one pass with >=.
-Maxima CampionaLinea(const LineData& linea, double N, std::vector<double>& ModuliV,
+Maxima CampionaLinea(const LineData& line, double N, std::vector<double>& ModuliV,
                       std::vector<double>& ModuliI, const SamplingHooks& hooks = {});
 
 }  // namespace varenko

@@ -86,7 +86,7 @@ Maxima sampleInLanes(VectorForm form, const LineData& d, double x, double s, dou
 
 }  // namespace
 
-Maxima CampionaLinea(const LineData& linea, double N, std::vector<double>& ModuliV,
+Maxima CampionaLinea(const LineData& line, double N, std::vector<double>& ModuliV,
                       std::vector<double>& ModuliI, const SamplingOptions& options) {
     const unsigned threads = options.threads != 0 ? options.threads : usableCores();
     SamplingHooks hooks;
@@ -106,7 +106,7 @@ Maxima CampionaLinea(const LineData& linea, double N, std::vector<double>& Modul
     hooks.sampleRange = [form](const LineData& d, double x, double s, double* V, double* I, std::size_t n,
                                std::size_t& at) { return sampleInLanes(form, d, x, s, V, I, n, at); };
     hooks.stop = options.stop;
-    return CampionaLinea(linea, N, ModuliV, ModuliI, hooks);
+    return CampionaLinea(line, N, ModuliV, ModuliI, hooks);
 }
 
 }  // namespace varenko

@@ -51,7 +51,7 @@ struct SamplingOptions {
 // budget does not grant are refused with Fault(OutOfMemory) before either
 // is asked for. Nothing but the arrays and a few bytes per block is
 // allocated; nothing is copied.
-Maxima CampionaLinea(const LineData& linea, double N, std::vector<double>& ModuliV,
+Maxima CampionaLinea(const LineData& line, double N, std::vector<double>& ModuliV,
                       std::vector<double>& ModuliI, const SamplingOptions& options);
 
 }  // namespace varenko

@@ -20,9 +20,9 @@ bool runCommand(QWidget* parent, const std::function<void()>& command) {
         command();
         return true;
     } catch (const Fault& fault) {
-        message = MessaggioGuasto(fault.kind());
+        message = FaultMessage(fault.kind());
     } catch (const std::bad_alloc&) {
-        message = MessaggioGuasto(FaultKind::OutOfMemory);
+        message = FaultMessage(FaultKind::OutOfMemory);
     } catch (const Cancelled&) {
         return false;
     }

@@ -23,13 +23,13 @@ PointPlan planPoint(const LineData& line, double x, std::string_view separator) 
     std::optional<Step<std::string>> V;
     Step<PointTexts> rest = Step<PointTexts>::of([&] {
         const PointResults r = CalcoloPunto(line, x, [&](double ModuloV) {
-            V = Step<std::string>::of([&] { return TestoFormato(ModuloV, FormatoPunto, separator); });
+            V = Step<std::string>::of([&] { return TestoFormato(ModuloV, PointPattern, separator); });
             V->get();
         });
-        return PointTexts{TestoFormato(r.ModuloI, FormatoPunto, separator),
-                          TestoFormato(r.ReZ, FormatoPunto, separator),
-                          TestoFormato(r.ImZ, FormatoPunto, separator),
-                          TestoFormato(r.P, FormatoPunto, separator)};
+        return PointTexts{TestoFormato(r.ModuloI, PointPattern, separator),
+                          TestoFormato(r.ReZ, PointPattern, separator),
+                          TestoFormato(r.ImZ, PointPattern, separator),
+                          TestoFormato(r.P, PointPattern, separator)};
     });
     if (!V) V = Step<std::string>(rest.fault());
     return {*V, rest};
@@ -41,8 +41,8 @@ RatioPlan planRatio(double length, double kv, double f, std::string_view separat
         return Step<std::string>::of([&] { return write(ratio.get()); });
     };
     return {ratio,
-            text([&](double r) { return TestoFormato(r, FormatoRapporto, separator); }),
-            text([](double r) { return TestoIngresso(r, FormatoRapporto); })};
+            text([&](double r) { return TestoFormato(r, RatioPattern, separator); }),
+            text([](double r) { return InputText(r, RatioPattern); })};
 }
 
 Step<Maxima> samplePlot(const LineData& line, double N, std::vector<double>& V,
@@ -55,7 +55,7 @@ PlotPlan planPlot(const PlotGeometry& g, double l, const Maxima& m, std::string_
         return Step<std::string>::of([&] { return TestoNumero(value(), separator); });
     };
     auto maximum = [&](double value) {
-        return Step<std::string>::of([&] { return TestoFormato(value, FormatoMassimi, separator); });
+        return Step<std::string>::of([&] { return TestoFormato(value, MaximaPattern, separator); });
     };
     return {Step<double>::of([&] { return quotient(g.heightV, m.Vmax); }),
             Step<double>::of([&] { return quotient(g.heightI, m.Imax); }),
@@ -75,8 +75,8 @@ Step<ReadingTexts> planReading(const ReadoutGrid& g, double height, double X, do
         const double position = (X - g.left) * l / g.axisSpan;
         const double maximum = LeggiEtichetta(maximumText, separator);
         const double value = (g.baseline - Y) * maximum / height;
-        std::string positionText = unsignedZero(TestoFormato(position, FormatoCursore, separator));
-        std::string valueText = unsignedZero(TestoFormato(value, FormatoCursore, separator));
+        std::string positionText = unsignedZero(TestoFormato(position, CursorPattern, separator));
+        std::string valueText = unsignedZero(TestoFormato(value, CursorPattern, separator));
         return ReadingTexts{std::move(positionText), std::move(valueText)};
     });
 }

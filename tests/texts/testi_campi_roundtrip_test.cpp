@@ -34,14 +34,14 @@ namespace {
 constexpr double Denorm = std::numeric_limits<double>::denorm_min();
 constexpr double Inf = std::numeric_limits<double>::infinity();
 
-std::string Stampa(const char* formato, int cifre, double v) {
+std::string Print(const char* format, int digits, double v) {
     std::vector<char> buf(2048);
-    const int n = std::snprintf(buf.data(), buf.size(), formato, cifre, v);
+    const int n = std::snprintf(buf.data(), buf.size(), format, digits, v);
     return std::string(buf.data(), static_cast<std::size_t>(n));
 }
 
 // The digits of printf's text, without sign, point and exponent.
-std::string SoloCifre(const std::string& t) {
+std::string DigitsOnly(const std::string& t) {
     std::string s;
     for (const char c : t) {
         if (c == 'e') break;
@@ -51,58 +51,58 @@ std::string SoloCifre(const std::string& t) {
 }
 
 // printf's text read back; a text above DBL_MAX is the image of +-DBL_MAX.
-double Leggi(const std::string& t) {
+double Read(const std::string& t) {
     const double v = std::strtod(t.c_str(), nullptr);
     return std::isinf(v) ? std::copysign(DBL_MAX, v) : v;
 }
 
-// Is the exact expansion of v, kept to `tenute` digits of `esatto`, an exact
-// half? `esatto` holds all the digits of v (printf writes them exactly).
-bool MetaEsatta(const std::string& esatto, std::size_t tenute) {
-    if (esatto.size() <= tenute || esatto[tenute] != '5') return false;
-    return esatto.find_first_not_of('0', tenute + 1) == std::string::npos;
+// Is the exact expansion of v, kept to `kept` digits of `exact`, an exact
+// half? `exact` holds all the digits of v (printf writes them exactly).
+bool ExactHalf(const std::string& exact, std::size_t kept) {
+    if (exact.size() <= kept || exact[kept] != '5') return false;
+    return exact.find_first_not_of('0', kept + 1) == std::string::npos;
 }
 
 // v moved away from zero by far less than any rounding unit of our texts, yet
 // past an exact tie: one step of long double (64-bit mantissa, wide exponent).
-long double Lontano(double v) {
+long double Far(double v) {
     const long double l = v;
     return std::nextafterl(l, std::copysign(static_cast<long double>(Inf), l));
 }
 
-std::string StampaL(const char* formato, int cifre, long double v) {
+std::string PrintL(const char* format, int digits, long double v) {
     std::vector<char> buf(2048);
-    const int n = std::snprintf(buf.data(), buf.size(), formato, cifre, v);
+    const int n = std::snprintf(buf.data(), buf.size(), format, digits, v);
     return std::string(buf.data(), static_cast<std::size_t>(n));
 }
 
-// The value v shows with `cifre` significant digits.
-double AttesoSignificative(double v, int cifre) {
-    const std::string esatto = SoloCifre(Stampa("%.*e", 900, v));
-    const bool meta = v != 0.0 && MetaEsatta(esatto, static_cast<std::size_t>(cifre));
-    return Leggi(meta ? StampaL("%.*Le", cifre - 1, Lontano(v)) : Stampa("%.*e", cifre - 1, v));
+// The value v shows with `digits` significant digits.
+double ExpectedSignificant(double v, int digits) {
+    const std::string exact = DigitsOnly(Print("%.*e", 900, v));
+    const bool half = v != 0.0 && ExactHalf(exact, static_cast<std::size_t>(digits));
+    return Read(half ? PrintL("%.*Le", digits - 1, Far(v)) : Print("%.*e", digits - 1, v));
 }
 
 // The value v shows with three decimals.
-double AttesoTreDecimali(double v) {
-    const std::string esatto = Stampa("%.*f", 900, v);
-    const std::size_t punto = esatto.find('.');
-    const bool meta = esatto.size() > punto + 4 && esatto[punto + 4] == '5' &&
-                      esatto.find_first_not_of('0', punto + 5) == std::string::npos;
-    return Leggi(meta ? StampaL("%.*Lf", 3, Lontano(v)) : Stampa("%.*f", 3, v));
+double ExpectedThreeDecimals(double v) {
+    const std::string exact = Print("%.*f", 900, v);
+    const std::size_t point = exact.find('.');
+    const bool half = exact.size() > point + 4 && exact[point + 4] == '5' &&
+                      exact.find_first_not_of('0', point + 5) == std::string::npos;
+    return Read(half ? PrintL("%.*Lf", 3, Far(v)) : Print("%.*f", 3, v));
 }
 
-double Atteso(double v, std::string_view pattern) {
-    if (pattern == FormatoPunto) return AttesoSignificative(v, 4);
-    if (pattern == FormatoMassimi) return AttesoSignificative(v, 5);
-    if (pattern == FormatoRapporto) return AttesoSignificative(v, 3);
-    return AttesoTreDecimali(v);
+double Expected(double v, std::string_view pattern) {
+    if (pattern == PointPattern) return ExpectedSignificant(v, 4);
+    if (pattern == MaximaPattern) return ExpectedSignificant(v, 5);
+    if (pattern == RatioPattern) return ExpectedSignificant(v, 3);
+    return ExpectedThreeDecimals(v);
 }
 
 // Values over every magnitude: random finite bit patterns (uniform in the
 // binary exponent, so from denormals to DBL_MAX), values of everyday size,
 // and the edge values.
-std::vector<double> Valori() {
+std::vector<double> SampleValues() {
     std::vector<double> v = {0.0,
                              -0.0,
                              Denorm,
@@ -143,29 +143,29 @@ std::vector<double> Valori() {
                              1e300,
                              1e-300};
     std::mt19937_64 gen(20240611);
-    std::uniform_real_distribution<double> decadi(-12.0, 12.0);
+    std::uniform_real_distribution<double> decades(-12.0, 12.0);
     for (int i = 0; i < 3000; ++i) {
         std::uint64_t bits = gen();
         double d = 0.0;
         std::memcpy(&d, &bits, sizeof d);
         if (std::isfinite(d)) v.push_back(d);
-        const double quotidiano = std::pow(10.0, decadi(gen));
-        v.push_back((gen() & 1) ? quotidiano : -quotidiano);
+        const double everyday = std::pow(10.0, decades(gen));
+        v.push_back((gen() & 1) ? everyday : -everyday);
     }
     return v;
 }
 
-const std::vector<std::string> Separatori = {".", ",", "\xD9\xAB"};
+const std::vector<std::string> Separators = {".", ",", "\xD9\xAB"};
 
-TEST(AndataRitorno, LeggiEtichettaDiTestoFormatoEIlValoreArrotondato) {
-    for (const double v : Valori()) {
+TEST(RoundTrip, LeggiEtichettaOfTestoFormatoIsTheRoundedValue) {
+    for (const double v : SampleValues()) {
         for (const std::string_view p :
-             {FormatoPunto, FormatoMassimi, FormatoRapporto, FormatoCursore}) {
-            const double atteso = Atteso(v, p);
-            for (const std::string& sep : Separatori) {
+             {PointPattern, MaximaPattern, RatioPattern, CursorPattern}) {
+            const double expected = Expected(v, p);
+            for (const std::string& sep : Separators) {
                 const std::string t = TestoFormato(v, p, sep);
-                const double letto = LeggiEtichetta(t, sep);
-                ASSERT_EQ(letto, atteso) << "v=" << Stampa("%.*g", 17, v) << " text " << t;
+                const double readValue = LeggiEtichetta(t, sep);
+                ASSERT_EQ(readValue, expected) << "v=" << Print("%.*g", 17, v) << " text " << t;
                 // "-" exactly for a negative number, also one shown as 0.000.
                 ASSERT_EQ(t[0] == '-', v < 0) << t;
             }
@@ -173,12 +173,12 @@ TEST(AndataRitorno, LeggiEtichettaDiTestoFormatoEIlValoreArrotondato) {
     }
 }
 
-TEST(AndataRitorno, LeggiEtichettaDiTestoNumeroEIlValoreA15Cifre) {
-    for (const double v : Valori()) {
-        const double atteso = AttesoSignificative(v, 15);
-        for (const std::string& sep : Separatori) {
+TEST(RoundTrip, LeggiEtichettaOfTestoNumeroIsTheValueTo15Digits) {
+    for (const double v : SampleValues()) {
+        const double expected = ExpectedSignificant(v, 15);
+        for (const std::string& sep : Separators) {
             const std::string t = TestoNumero(v, sep);
-            ASSERT_EQ(LeggiEtichetta(t, sep), atteso) << "v=" << Stampa("%.*g", 17, v) << " " << t;
+            ASSERT_EQ(LeggiEtichetta(t, sep), expected) << "v=" << Print("%.*g", 17, v) << " " << t;
         }
     }
 }
@@ -186,61 +186,61 @@ TEST(AndataRitorno, LeggiEtichettaDiTestoNumeroEIlValoreA15Cifre) {
 // The written form: at most 15 significant digits, no trailing zeros after
 // the separator, the scientific form exactly when the decimal exponent X of
 // the rounded value is outside -5..14, and then with X as its exponent.
-TEST(AndataRitorno, LaFormaDiTestoNumeroSegueLEsponenteDecimale) {
-    const std::regex fisso(R"(-?(0|[1-9][0-9]*)(,[0-9]*[1-9])?)");
-    const std::regex scientifico(R"(-?[1-9](,[0-9]*[1-9])?E[+-]([0-9]{2,}))");
-    for (const double v : Valori()) {
+TEST(RoundTrip, TheFormOfTestoNumeroFollowsTheDecimalExponent) {
+    const std::regex fixed(R"(-?(0|[1-9][0-9]*)(,[0-9]*[1-9])?)");
+    const std::regex scientific(R"(-?[1-9](,[0-9]*[1-9])?E[+-]([0-9]{2,}))");
+    for (const double v : SampleValues()) {
         const std::string t = TestoNumero(v, ",");
-        const double r = AttesoSignificative(v, 15);
+        const double r = ExpectedSignificant(v, 15);
         if (r == 0.0) {
             EXPECT_EQ(t, "0");
             continue;
         }
         // X from printf's exponent of the value rounded to 15 digits.
-        const std::string e = Stampa("%.*e", 14, r);
+        const std::string e = Print("%.*e", 14, r);
         const int X = std::atoi(e.c_str() + e.find('e') + 1);
-        std::string cifre;
+        std::string digits;
         for (const char c : t.substr(0, t.find('E')))
-            if (c >= '0' && c <= '9') cifre += c;
-        cifre.erase(0, std::min(cifre.find_first_not_of('0'), cifre.size()));
-        EXPECT_LE(cifre.size(), 15u) << t;
+            if (c >= '0' && c <= '9') digits += c;
+        digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+        EXPECT_LE(digits.size(), 15u) << t;
         std::smatch m;
         if (X >= -5 && X <= 14) {
-            EXPECT_TRUE(std::regex_match(t, fisso)) << t;
+            EXPECT_TRUE(std::regex_match(t, fixed)) << t;
         } else {
-            ASSERT_TRUE(std::regex_match(t, m, scientifico)) << t;
+            ASSERT_TRUE(std::regex_match(t, m, scientific)) << t;
             EXPECT_EQ(std::atoi(t.c_str() + t.find('E') + 1), X) << t;
         }
     }
 }
 
 // Our texts never depend on the floating-point environment.
-TEST(AndataRitorno, ITestiNonDipendonoDalModoDiArrotondamento) {
-    const std::vector<double> valori = {12.25, 1.0625, 0.0625, 99.996, 0.1, 1.0 / 3.0, DBL_MAX,
+TEST(RoundTrip, TheTextsDoNotDependOnTheRoundingMode) {
+    const std::vector<double> values = {12.25, 1.0625, 0.0625, 99.996, 0.1, 1.0 / 3.0, DBL_MAX,
                                         Denorm, 1e300, 3 * 0.1 / 4};
-    const std::vector<std::string> testi = {"0.1", "0.3", "3.14159", "1e-5", "123456.789e-3"};
-    std::vector<std::string> scritti;
-    std::vector<double> letti;
-    for (const double v : valori) {
-        for (const auto p : {FormatoPunto, FormatoMassimi, FormatoRapporto, FormatoCursore})
-            scritti.push_back(TestoFormato(v, p, "."));
-        scritti.push_back(TestoNumero(v, "."));
+    const std::vector<std::string> texts = {"0.1", "0.3", "3.14159", "1e-5", "123456.789e-3"};
+    std::vector<std::string> written;
+    std::vector<double> readCount;
+    for (const double v : values) {
+        for (const auto p : {PointPattern, MaximaPattern, RatioPattern, CursorPattern})
+            written.push_back(TestoFormato(v, p, "."));
+        written.push_back(TestoNumero(v, "."));
     }
-    for (const auto& t : testi) letti.push_back(LeggiNumero(t));
-    struct RitornoAlVicino {
-        ~RitornoAlVicino() { std::fesetround(FE_TONEAREST); }
-    } ritorno;
-    for (const int modo : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
-        ASSERT_EQ(std::fesetround(modo), 0);
+    for (const auto& t : texts) readCount.push_back(LeggiNumero(t));
+    struct BackToNearest {
+        ~BackToNearest() { std::fesetround(FE_TONEAREST); }
+    } back;
+    for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(mode), 0);
         std::size_t i = 0;
-        for (const double v : valori) {
-            for (const auto p : {FormatoPunto, FormatoMassimi, FormatoRapporto, FormatoCursore})
-                EXPECT_EQ(TestoFormato(v, p, "."), scritti[i++]);
-            EXPECT_EQ(TestoNumero(v, "."), scritti[i++]);
+        for (const double v : values) {
+            for (const auto p : {PointPattern, MaximaPattern, RatioPattern, CursorPattern})
+                EXPECT_EQ(TestoFormato(v, p, "."), written[i++]);
+            EXPECT_EQ(TestoNumero(v, "."), written[i++]);
         }
-        for (std::size_t k = 0; k < testi.size(); ++k)
-            EXPECT_EQ(LeggiNumero(testi[k]), letti[k]) << testi[k];
-        EXPECT_EQ(std::fegetround(), modo);  // the caller's mode is left alone
+        for (std::size_t k = 0; k < texts.size(); ++k)
+            EXPECT_EQ(LeggiNumero(texts[k]), readCount[k]) << texts[k];
+        EXPECT_EQ(std::fegetround(), mode);  // the caller's mode is left alone
     }
 }
 
@@ -248,13 +248,13 @@ TEST(AndataRitorno, ITestiNonDipendonoDalModoDiArrotondamento) {
 // locale with a decimal comma: the build compiles it_IT.UTF-8 into its own
 // folder and CTest hands it over in LOCPATH; one installed on the machine
 // does as well.
-TEST(AndataRitorno, ITestiNonDipendonoDalLocaleDelC) {
-    const char* trovato = nullptr;
+TEST(RoundTrip, TheTextsDoNotDependOnTheCLocale) {
+    const char* found = nullptr;
     // The names of glibc, then those of the Windows C libraries.
-    for (const char* nome :
+    for (const char* rowName :
          {"it_IT.UTF-8", "it_IT.utf8", "de_DE.UTF-8", "fr_FR.UTF-8", "Italian_Italy.1252", "it-IT"})
-        if ((trovato = std::setlocale(LC_ALL, nome)) != nullptr) break;
-    if (trovato == nullptr) {
+        if ((found = std::setlocale(LC_ALL, rowName)) != nullptr) break;
+    if (found == nullptr) {
         const char* locpath = std::getenv("LOCPATH");
         GTEST_SKIP() << "no locale with a decimal comma: none of it_IT.UTF-8, de_DE.UTF-8, "
                         "fr_FR.UTF-8 is installed, nor in LOCPATH ("
@@ -262,14 +262,14 @@ TEST(AndataRitorno, ITestiNonDipendonoDalLocaleDelC) {
                      << "); the build compiles it_IT.UTF-8 there with localedef when the "
                         "'locales' package is installed (scripts/setup.sh)";
     }
-    struct RitornoAlC {
-        ~RitornoAlC() { std::setlocale(LC_ALL, "C"); }
-    } ritorno;
+    struct BackToC {
+        ~BackToC() { std::setlocale(LC_ALL, "C"); }
+    } back;
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     EXPECT_EQ(LeggiNumero("0.5"), 0.5);
     EXPECT_EQ(LeggiNumero("1,5"), 1.0);
-    EXPECT_EQ(TestoFormato(0.5, FormatoRapporto, "."), "50.0E-02");
-    EXPECT_EQ(TestoFormato(-1.5, FormatoCursore, "."), "-1.500");
+    EXPECT_EQ(TestoFormato(0.5, RatioPattern, "."), "50.0E-02");
+    EXPECT_EQ(TestoFormato(-1.5, CursorPattern, "."), "-1.500");
     EXPECT_EQ(TestoNumero(0.25, "."), "0.25");
     EXPECT_EQ(LeggiEtichetta("0.25", "."), 0.25);
     EXPECT_EQ(LeggiEtichetta("50,0E-02", ","), 0.5);
@@ -279,28 +279,28 @@ TEST(AndataRitorno, ITestiNonDipendonoDalLocaleDelC) {
 // Random texts through every function: no crash, no hang, no non-finite
 // result, only the fault kind each function may raise.
 
-std::string TestoCasuale(std::mt19937_64& gen, std::string_view alfabeto, std::size_t massimo) {
-    std::uniform_int_distribution<std::size_t> lunghezza(0, massimo);
-    std::uniform_int_distribution<std::size_t> scelta(0, alfabeto.size() - 1);
+std::string RandomText(std::mt19937_64& gen, std::string_view alphabet, std::size_t most) {
+    std::uniform_int_distribution<std::size_t> length(0, most);
+    std::uniform_int_distribution<std::size_t> chosen(0, alphabet.size() - 1);
     std::uniform_int_distribution<int> byte(0, 255);
-    std::string s(lunghezza(gen), '\0');
+    std::string s(length(gen), '\0');
     for (char& c : s)
-        c = alfabeto.empty() ? static_cast<char>(byte(gen)) : alfabeto[scelta(gen)];
+        c = alphabet.empty() ? static_cast<char>(byte(gen)) : alphabet[chosen(gen)];
     return s;
 }
 
-TEST(TestiCasuali, LeggiNumeroConcordaConStrtod) {
+TEST(RandomTexts, LeggiNumeroAgreesWithStrtod) {
     std::mt19937_64 gen(7);
     // No carriage return: strtod would skip a leading one, which ends the number here.
-    const std::string_view alfabeto = "0123456789000000.eE+-- \t\n,";
+    const std::string_view alphabet = "0123456789000000.eE+-- \t\n,";
     for (int i = 0; i < 20000; ++i) {
-        const std::size_t massimo = (i % 100 == 0) ? 3000 : 30;
-        const std::string t = TestoCasuale(gen, alfabeto, massimo);
-        std::string senzaSpazi;
+        const std::size_t most = (i % 100 == 0) ? 3000 : 30;
+        const std::string t = RandomText(gen, alphabet, most);
+        std::string noSpaces;
         for (const char c : t)
-            if (c != ' ' && c != '\t' && c != '\n') senzaSpazi += c;
+            if (c != ' ' && c != '\t' && c != '\n') noSpaces += c;
         errno = 0;
-        const double c = std::strtod(senzaSpazi.c_str(), nullptr);
+        const double c = std::strtod(noSpaces.c_str(), nullptr);
         try {
             const double v = LeggiNumero(t);
             ASSERT_TRUE(std::isfinite(v)) << t;
@@ -312,10 +312,10 @@ TEST(TestiCasuali, LeggiNumeroConcordaConStrtod) {
     }
 }
 
-TEST(TestiCasuali, LeggiNumeroDiByteQualsiasi) {
+TEST(RandomTexts, LeggiNumeroOfAnyBytes) {
     std::mt19937_64 gen(11);
     for (int i = 0; i < 20000; ++i) {
-        const std::string t = TestoCasuale(gen, "", 40);
+        const std::string t = RandomText(gen, "", 40);
         try {
             ASSERT_TRUE(std::isfinite(LeggiNumero(t)));
         } catch (const Fault& f) {
@@ -326,69 +326,69 @@ TEST(TestiCasuali, LeggiNumeroDiByteQualsiasi) {
 
 // LeggiEtichetta accepts exactly -?digits(,digits)?(E[+-]digits{2,})? below
 // 10^309, and reads it as strtod does (DBL_MAX above the double range).
-TEST(TestiCasuali, LeggiEtichettaAccettaEsattamenteLeFormeMostrate) {
-    const std::regex forma(R"(-?[0-9]+(,[0-9]+)?(E[+-][0-9]{2,})?)");
+TEST(RandomTexts, LeggiEtichettaAcceptsExactlyTheShownForms) {
+    const std::regex form(R"(-?[0-9]+(,[0-9]+)?(E[+-][0-9]{2,})?)");
     std::mt19937_64 gen(13);
-    const std::string_view alfabeto = "0123456789,,E+-.e ";
-    int accettati = 0;
+    const std::string_view alphabet = "0123456789,,E+-.e ";
+    int accepted = 0;
     for (int i = 0; i < 40000; ++i) {
         const std::string t =
-            (i % 2 == 0) ? TestoCasuale(gen, alfabeto, 12) : TestoCasuale(gen, "", 12);
-        std::string conPunto = t;
-        std::replace(conPunto.begin(), conPunto.end(), ',', '.');
-        const bool forma_ = std::regex_match(t, forma);
-        const bool enorme = forma_ && std::strtold(conPunto.c_str(), nullptr) >= 1e309L;
-        const bool enormeNegativo = forma_ && std::strtold(conPunto.c_str(), nullptr) <= -1e309L;
+            (i % 2 == 0) ? RandomText(gen, alphabet, 12) : RandomText(gen, "", 12);
+        std::string withPoint = t;
+        std::replace(withPoint.begin(), withPoint.end(), ',', '.');
+        const bool form_ = std::regex_match(t, form);
+        const bool huge = form_ && std::strtold(withPoint.c_str(), nullptr) >= 1e309L;
+        const bool hugeNegative = form_ && std::strtold(withPoint.c_str(), nullptr) <= -1e309L;
         try {
             const double v = LeggiEtichetta(t, ",");
-            ASSERT_TRUE(forma_ && !enorme && !enormeNegativo) << t;
+            ASSERT_TRUE(form_ && !huge && !hugeNegative) << t;
             ASSERT_TRUE(std::isfinite(v)) << t;
-            ASSERT_EQ(v, Leggi(conPunto)) << t;
-            ++accettati;
+            ASSERT_EQ(v, Read(withPoint)) << t;
+            ++accepted;
         } catch (const Fault& f) {
             ASSERT_EQ(f.kind(), FaultKind::NotANumber) << t;
-            ASSERT_TRUE(!forma_ || enorme || enormeNegativo) << t;
+            ASSERT_TRUE(!form_ || huge || hugeNegative) << t;
         }
     }
-    EXPECT_GT(accettati, 100);  // the table above reached the accepting side
+    EXPECT_GT(accepted, 100);  // the table above reached the accepting side
 }
 
-TEST(TestiCasuali, IControlliMostranoUnMessaggioSoloPerTestiVuotiOVietati) {
+TEST(RandomTexts, TheChecksShowAMessageOnlyForEmptyOrForbiddenTexts) {
     std::mt19937_64 gen(17);
     for (int i = 0; i < 20000; ++i) {
-        const std::string t = (i % 2 == 0) ? TestoCasuale(gen, "0123456789.eE+-x ", 6)
-                                           : TestoCasuale(gen, "", 6);
+        const std::string t = (i % 2 == 0) ? RandomText(gen, "0123456789.eE+-x ", 6)
+                                           : RandomText(gen, "", 6);
         for (const bool perN : {false, true}) {
-            const std::string_view ammessi = perN ? "0123456789eE+" : "0123456789.eE-+";
-            const bool vietati = t.find_first_not_of(ammessi) != std::string::npos;
+            const std::string_view allowed = perN ? "0123456789eE+" : "0123456789.eE-+";
+            const bool vietati = t.find_first_not_of(allowed) != std::string::npos;
             std::int16_t flag = 7;
-            std::vector<std::string> mostrati;
-            const MostraMessaggio mostra = [&](std::string_view m) {
-                mostrati.emplace_back(m);
+            std::vector<std::string> shownTexts;
+            const ShowMessage show = [&](std::string_view m) {
+                shownTexts.emplace_back(m);
             };
             if (perN)
-                ControlloCasellaTesto1(t, "vuoto", "vietato", flag, mostra);
+                ControlloCasellaTesto1(t, "vuoto", "vietato", flag, show);
             else
-                ControlloCasellaTesto(t, "vuoto", "vietato", flag, mostra);
+                ControlloCasellaTesto(t, "vuoto", "vietato", flag, show);
             if (t.empty() || vietati) {
                 ASSERT_EQ(flag, 1);
-                ASSERT_EQ(mostrati, std::vector<std::string>{t.empty() ? "vuoto" : "vietato"});
+                ASSERT_EQ(shownTexts, std::vector<std::string>{t.empty() ? "vuoto" : "vietato"});
             } else {
                 ASSERT_EQ(flag, 0);
-                ASSERT_TRUE(mostrati.empty());
+                ASSERT_TRUE(shownTexts.empty());
             }
         }
     }
 }
 
-TEST(TestiCasuali, OgniDoubleDiventaUnTestoCheSiRilegge) {
+TEST(RandomTexts, EveryDoubleBecomesATextThatReadsBack) {
     std::mt19937_64 gen(19);
     for (int i = 0; i < 5000; ++i) {
         std::uint64_t bits = gen();
         if (i % 50 == 0) bits |= 0x7FF0000000000000ULL;  // infinities and NaNs
         double v = 0.0;
         std::memcpy(&v, &bits, sizeof v);
-        for (const auto p : {FormatoPunto, FormatoMassimi, FormatoRapporto, FormatoCursore}) {
+        for (const auto p : {PointPattern, MaximaPattern, RatioPattern, CursorPattern}) {
             try {
                 const std::string t = TestoFormato(v, p, ",");
                 ASSERT_TRUE(std::isfinite(v));

@@ -29,7 +29,7 @@ class PictureArea;
 // kind in the texts' table).
 struct CheckedField {
     form1::Field control;
-    Campo kind;
+    FieldKind kind;
 };
 
 class Form1 : public QWidget {
@@ -84,7 +84,7 @@ private:
     void setText(form1::Control control, const QString& text);
     // Each field of a command is read once, in the order it is checked: the
     // texts read so far, and whether every one passed.
-    bool checkField(const std::string& text, Campo kind);
+    bool checkField(const std::string& text, FieldKind kind);
     bool readFields(std::span<const CheckedField> fields, std::vector<std::string>& texts);
     bool readN(std::string& N);
     // The line data of the texts of Text1 ... Text6, Text8; sets l.
