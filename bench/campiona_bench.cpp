@@ -155,10 +155,10 @@ void Floor(benchmark::State& state) {
     const auto samples = static_cast<std::size_t>(N) + 2;
     std::vector<double> V(samples), I(samples);
     const double step = lineData.l / static_cast<double>(N) * (3.141592654 * 2);
-    auto part = [&](std::size_t da, std::size_t a) {
+    auto part = [&](std::size_t from, std::size_t a) {
         constexpr std::size_t group = 64;
         double b[group], sn[group], cs[group];
-        for (std::size_t i = da; i < a; i += group) {
+        for (std::size_t i = from; i < a; i += group) {
             const std::size_t n = std::min(group, a - i);
             for (std::size_t k = 0; k < n; ++k) b[k] = static_cast<double>(i + k) * step;
             if (form == 0) {

@@ -363,17 +363,17 @@ double LeggiNumero(std::string_view text) {
 //
 // Non-finite values never reach a text: Fault(OutOfRange).
 std::string TestoFormato(double value, std::string_view pattern, std::string_view separator) {
-    long long decimali = 0;
-    bool scientifico = true;
+    long long decimals = 0;
+    bool scientific = true;
     if (pattern == PointPattern) {
-        decimali = 2;
+        decimals = 2;
     } else if (pattern == MaximaPattern) {
-        decimali = 3;
+        decimals = 3;
     } else if (pattern == RatioPattern) {
-        decimali = 1;
+        decimals = 1;
     } else if (pattern == CursorPattern) {
-        decimali = 3;
-        scientifico = false;
+        decimals = 3;
+        scientific = false;
     } else {
         throw std::invalid_argument("TestoFormato: unknown pattern");
     }
@@ -382,10 +382,10 @@ std::string TestoFormato(double value, std::string_view pattern, std::string_vie
 
     Decimal d = exactDigits(value);
     std::string s;
-    if (scientifico) {
-        roundTo(d, 2 + decimali);
+    if (scientific) {
+        roundTo(d, 2 + decimals);
         std::string m = d.digits;
-        m.resize(static_cast<std::size_t>(2 + decimali), '0');
+        m.resize(static_cast<std::size_t>(2 + decimals), '0');
         const long long e = d.digits.empty() ? 0 : d.exponent - 2;
         if (d.negative && !d.digits.empty()) s += '-';
         s.append(m, 0, 2);
@@ -396,7 +396,7 @@ std::string TestoFormato(double value, std::string_view pattern, std::string_vie
     }
 
     // The digit at index i weighs 10^(exponent - 1 - i); keep down to 10^-3.
-    roundTo(d, d.exponent + decimali);
+    roundTo(d, d.exponent + decimals);
     if (value < 0) s += '-';  // a negative number keeps its sign even when it rounds to 0.000
     const long long E = d.exponent;  // 0 for zero
     auto digit = [&](long long i) {
@@ -407,7 +407,7 @@ std::string TestoFormato(double value, std::string_view pattern, std::string_vie
     if (E <= 0) s += '0';
     for (long long i = 0; i < E; ++i) s += digit(i);
     s += separator;
-    for (long long i = E; i < E + decimali; ++i) s += digit(i);
+    for (long long i = E; i < E + decimals; ++i) s += digit(i);
     return s;
 }
 

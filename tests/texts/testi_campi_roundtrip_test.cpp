@@ -360,7 +360,7 @@ TEST(RandomTexts, TheChecksShowAMessageOnlyForEmptyOrForbiddenTexts) {
                                            : RandomText(gen, "", 6);
         for (const bool perN : {false, true}) {
             const std::string_view allowed = perN ? "0123456789eE+" : "0123456789.eE-+";
-            const bool vietati = t.find_first_not_of(allowed) != std::string::npos;
+            const bool forbidden = t.find_first_not_of(allowed) != std::string::npos;
             std::int16_t flag = 7;
             std::vector<std::string> shownTexts;
             const ShowMessage show = [&](std::string_view m) {
@@ -370,7 +370,7 @@ TEST(RandomTexts, TheChecksShowAMessageOnlyForEmptyOrForbiddenTexts) {
                 ControlloCasellaTesto1(t, "vuoto", "vietato", flag, show);
             else
                 ControlloCasellaTesto(t, "vuoto", "vietato", flag, show);
-            if (t.empty() || vietati) {
+            if (t.empty() || forbidden) {
                 ASSERT_EQ(flag, 1);
                 ASSERT_EQ(shownTexts, std::vector<std::string>{t.empty() ? "vuoto" : "vietato"});
             } else {
