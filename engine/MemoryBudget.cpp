@@ -44,16 +44,11 @@ void touchPages(void* start, std::size_t n) {
 
 }  // namespace
 
-// The rule: a request is granted when it takes at most half of what is free
-// now, less a margin of min(256 MiB, free/8). Half, because the rest of the
-// desktop lives on the same memory: a plot that took all but the margin
-// pushed the other programs into swap, or had the kernel kill one; with
-// half, the desktop keeps what it had when the plot began. The margin is
-// kept for the rest of this program (its pictures, the toolkit, its
-// threads). Where little is free it shrinks with it, so a request of up to
-// 3/8 of what is free is granted: a fixed margin refused every request, even
-// N = 1's few bytes, wherever less than the margin was free, and told the
-// user to choose a smaller N, which could never help.
+// A request is granted when it takes at most half of what is free now, less
+// min(256 MiB, free/8): the rest of the desktop keeps what it had when the
+// plot began, and the margin is kept for this program's pictures and threads.
+// The margin shrinks with what is free, or not even N = 1 would be granted
+// where little is free.
 bool MemoryBudget::grants(std::uint64_t bytes) const {
     const std::uint64_t f = freeBytes();
     const std::uint64_t margin = std::min<std::uint64_t>(256ull << 20, f / 8);

@@ -32,12 +32,6 @@ void profileAtX(const LineData& d, double x, double& Vx, double& Ix) {
     vdixeidix(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo, x, Vx, Ix);
 }
 
-// The index of the first element whose bits differ, or the size.
-std::size_t firstDifferent(const std::vector<double>& a, const std::vector<double>& b) {
-    std::size_t i = 0;
-    while (i < a.size() && i < b.size() && bit(a[i]) == bit(b[i])) ++i;
-    return i;
-}
 
 enum class Arrays {
     Untouched,       // a fault before anything changed: the previous arrays are still there
@@ -352,32 +346,9 @@ INSTANTIATE_TEST_SUITE_P(
 // What a sampling in order gives: vdixeidix at 0, s, s + s, ... until the
 // first fault, zeros from the faulting sample on, and the maxima of one pass
 // with >= when nothing faulted.
-struct ProfileInOrder {
-    std::vector<double> V, I;
-    std::optional<Maxima> maxima;
-    std::optional<FaultKind> fault;
-};
+using ProfileInOrder = Outcome;
 
-ProfileInOrder sampleInOrder(const LineData& d, double N) {
-    const auto samples = static_cast<std::size_t>(N) + 2;
-    ProfileInOrder p{std::vector<double>(samples), std::vector<double>(samples), {}, {}};
-    const double s = d.l / N;
-    double x = 0;
-    for (std::size_t i = 0; i < samples && !p.fault; ++i, x = x + s)
-        p.fault = faultOf([&] { profileAtX(d, x, p.V[i], p.I[i]); });
-    if (p.fault) return p;
-    Maxima m{p.V[0], p.I[0]};
-    for (double v : p.V)
-        if (v >= m.Vmax) m.Vmax = v;
-    for (double v : p.I)
-        if (v >= m.Imax) m.Imax = v;
-    p.maxima = m;
-    return p;
-}
-
-// Zl = Zo/2 ten wavelengths from the generator: |V| peaks at 2 Vs/3 every
-// half wave, and its square overflows just at the peaks.
-constexpr LineData shortFaults = line(25, 0, 50, 0, 1.5 * 1.3407807929942596e154 * (1 + 1e-4), 10, 50);
+ProfileInOrder sampleInOrder(const LineData& d, double N) { return designLoop(d, N); }
 
 struct ParallelCase {
     std::string name;
