@@ -76,4 +76,8 @@ double LeggiEtichetta(std::string_view text, std::string_view separator);
 // The Italian message the user reads when a command stops on a fault.
 std::string_view FaultMessage(FaultKind kind);
 
+// The message of the point calculation for a point beyond the end of the
+// line, x/lambda above l/lambda.
+inline constexpr std::string_view pointBeyondLineMessage = "x/lambda non può essere maggiore di l/lambda!";
+
 }  // namespace varenko
