@@ -1,6 +1,6 @@
 #pragma once
 // The constants of core/Trigonometria.cpp, each the value of an exact
-// quantity rounded as its comment says (tests/core/trigonometria_test.cpp
+// quantity rounded as its comment says (tests/core/trigonometry_test.cpp
 // recomputes every one of them with 2000-bit arithmetic). They are written
 // as hexadecimal doubles so that no compiler's decimal conversion is trusted.
 

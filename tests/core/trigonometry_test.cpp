@@ -14,7 +14,7 @@
 #include "core/TabelleTrigonometria.h"
 #include "core/Trigonometria.h"
 #include "tests/core/core_fixture.h"
-#include "tests/core/riferimento_mpfr.h"
+#include "tests/core/mpfr_reference.h"
 
 namespace varenko {
 namespace {
@@ -130,7 +130,7 @@ TEST_P(MpfrError, WithinOneUlpAndAlmostAlwaysCorrectlyRounded) {
 // make. glibc's are not always correctly rounded (about 5e-4 of its sin and
 // cos and 1e-3 of its tan are not, on these arguments), so where the two
 // differ, it is glibc's that is off: the core's is the correctly rounded
-// value. build/tests/core/confronto_glibc counts the differences on 10^8.
+// value. build/tests/core/glibc_comparison counts the differences on 10^8.
 TEST_P(MpfrError, AlmostAlwaysTheBitsOfGlibc) {
 #if !defined(__GLIBC__)
     GTEST_SKIP() << "not linked with glibc";

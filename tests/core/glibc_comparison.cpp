@@ -1,7 +1,7 @@
 // How many of the core's sin, cos and tan differ from glibc's, on many
 // arguments the line can make (10^8 unless a count is given). Not a test of
-// CTest, which counts on 10^6 (tests/core/trigonometria_test.cpp); run it by
-// hand: build/tests/core/confronto_glibc [COUNT].
+// CTest, which counts on 10^6 (tests/core/trigonometry_test.cpp); run it by
+// hand: build/tests/core/glibc_comparison [COUNT].
 
 #include <bit>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/Trigonometria.h"
-#include "tests/core/riferimento_mpfr.h"
+#include "tests/core/mpfr_reference.h"
 
 int main(int argc, char** argv) {
     const double count = argc > 1 ? std::atof(argv[1]) : 1e8;
