@@ -143,7 +143,7 @@ TEST(Team, BusyWorksOnTheCaller) {
     for (int k = 0; k < 4; ++k) set.push_back(std::make_unique<Count>(500));
     {
         std::vector<std::jthread> callers;
-        for (int k = 0; k < 4; ++k) callers.emplace_back([&, k] { s.forParts(500, 4, *set[k]); });
+        for (std::size_t k = 0; k < 4; ++k) callers.emplace_back([&, k] { s.forParts(500, 4, *set[k]); });
     }
     for (const auto& c : set) EXPECT_TRUE(c->everyPartOnce());
 }
