@@ -268,6 +268,7 @@ Maxima CampionaLinea(const LineData& line, double N, std::vector<double>& Moduli
             return;
         }
         const std::size_t first = k * perBlock;
+        if (hooks.pastAFault && hooks.pastAFault(first)) return;  // zeroed with the rest
         const std::size_t n = std::min(samples, first + perBlock) - first;
         const double x = repeatedSum(0, s, first);
         std::size_t at = 0;
@@ -277,6 +278,7 @@ Maxima CampionaLinea(const LineData& line, double N, std::vector<double>& Moduli
         } catch (const Fault& f) {
             b.fault = first + at;
             b.kind = f.kind();
+            if (hooks.faultMet) hooks.faultMet(b.fault);
         }
     };
     if (hooks.runBlocks && blocks.size() > 1) {

@@ -108,6 +108,12 @@ struct SamplingHooks {
     std::function<Maxima(const LineData& line, double x, double s, double* V, double* I, std::size_t n,
                           std::size_t& at)>
         sampleRange = {};
+    // Asked with a block's first sample before it is begun, and told the
+    // sample of each fault a block meets: a block that starts after a fault
+    // already told of is not begun, as none of it would be kept. Empty:
+    // every block is begun.
+    std::function<bool(std::size_t first)> pastAFault = {};
+    std::function<void(std::size_t sample)> faultMet = {};
     // Seen before each block is begun; once a stop is requested the sampling
     // ends with Cancelled, and both arrays are left empty, their memory given
     // back: they would hold a profile that is neither the old nor the new one.

@@ -4,6 +4,8 @@
 #include "engine/Sampler.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cmath>
 
 #include "engine/PointGroups.h"
@@ -103,6 +105,14 @@ Maxima CampionaLinea(const LineData& line, double N, std::vector<double>& Moduli
         team().forParts(blocks, threads, block);
     };
     const VectorForm form = options.form.value_or(chosenForm());
+    // The first fault told of so far: blocks after it are not begun.
+    std::atomic<std::size_t> firstFault{SIZE_MAX};
+    hooks.pastAFault = [&](std::size_t first) { return first > firstFault.load(std::memory_order_relaxed); };
+    hooks.faultMet = [&](std::size_t sample) {
+        std::size_t seen = firstFault.load(std::memory_order_relaxed);
+        while (sample < seen && !firstFault.compare_exchange_weak(seen, sample, std::memory_order_relaxed)) {
+        }
+    };
     hooks.sampleRange = [form](const LineData& d, double x, double s, double* V, double* I, std::size_t n,
                                std::size_t& at) { return sampleInLanes(form, d, x, s, V, I, n, at); };
     hooks.stop = options.stop;
