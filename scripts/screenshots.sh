@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
-# Makes the pictures of both windows that the README shows, docs/form1.png
-# and docs/form2.png, from the program as it is built now: under Xvfb with
-# openbox (so the enlarged view opens maximised, as on a desktop), driven
-# from the keyboard as a user drives it. Run it again after a change of the
-# windows' look. It installs what it needs to drive the program (Xvfb,
-# openbox, xdotool, ImageMagick) itself; these are not program dependencies.
+# Makes the pictures of the documents from the program as it is built now,
+# under Xvfb with openbox (so the enlarged view opens maximised, as on a
+# desktop), driven from the keyboard as a user drives it:
+#   readme  docs/form1.png and docs/form2.png, the README's, on a screen of
+#           1920 x 1080 (scripts/drive-program.sh);
+#   guida   docs/guida-*.png, the pictures of docs/guida.md, in an Italian
+#           locale on a screen of 1366 x 768, one per case of the guide
+#           (scripts/drive-guide.sh).
+# With no argument it makes both. Run it again after a change of the windows'
+# look. It installs what it needs to drive the program (Xvfb, openbox,
+# xdotool, ImageMagick) itself; these are not program dependencies. The X
+# display is the first free one from VARENKO_X_DISPLAY (scripts/under-x.sh).
+#   scripts/screenshots.sh [readme|guida]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+what=${1:-all}
+case "$what" in
+    readme | guida | all) ;;
+    *) echo "usage: scripts/screenshots.sh [readme|guida]" >&2; exit 2 ;;
+esac
 
 source scripts/packages.sh
 mapfile -t missing < <(missing_packages xvfb xauth openbox xdotool imagemagick)
@@ -16,19 +28,25 @@ if ((${#missing[@]})); then
 fi
 scripts/setup.sh program
 
-# Inside the X server: a window manager, the program, then the keys a user
-# presses (scripts/drive-program.sh). VARENKO_DISPLAY names the X display
-# number to use (default: the first free one).
-drive() {
-    set -euo pipefail
-    openbox >/dev/null 2>&1 &
-    sleep 1
-    LC_ALL=C.UTF-8 build/ui/varenko &
-    local program=$!
-    scripts/drive-program.sh docs >/dev/null
-    kill "$program"
-}
-server=(-a)
-[ -n "${VARENKO_DISPLAY:-}" ] && server=(-n "$VARENKO_DISPLAY")
-xvfb-run "${server[@]}" -s "-screen 0 1920x1080x24" bash -c "$(declare -f drive); drive"
-echo "screenshots: wrote docs/form1.png ($(identify -format '%wx%h' docs/form1.png)) and docs/form2.png ($(identify -format '%wx%h' docs/form2.png))"
+size() { identify -format '%wx%h' "$1"; }
+
+if [ "$what" != guida ]; then
+    # Inside the X server: the program, then the keys a user presses.
+    readme() {
+        set -euo pipefail
+        LC_ALL=C.UTF-8 build/ui/varenko &
+        local program=$!
+        scripts/drive-program.sh docs >/dev/null
+        kill "$program"
+        wait "$program" || true
+    }
+    scripts/under-x.sh 1920x1080 bash -c "$(declare -f readme); readme"
+    echo "screenshots: wrote docs/form1.png ($(size docs/form1.png)) and docs/form2.png ($(size docs/form2.png))"
+fi
+
+if [ "$what" != readme ]; then
+    scripts/under-x.sh 1366x768 scripts/drive-guide.sh docs >/dev/null
+    for picture in docs/guida-*.png; do
+        echo "screenshots: wrote $picture ($(size "$picture"), $(($(stat -c %s "$picture") / 1024)) KiB)"
+    done
+fi
