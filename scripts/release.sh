@@ -14,10 +14,10 @@
 #   scripts/release.sh [--reuse]
 #
 # --reuse takes the Windows and browser files that scripts/windows.sh and
-# scripts/web.sh made in this clone since its last commit (CI, right after
-# they ran) instead of making them again; it fails when one is missing or
-# older than that commit. JOBS: the build's parallel jobs (default: the cores
-# there are).
+# scripts/web.sh made in this clone since its last commit, where they are
+# (CI, right after those scripts ran), instead of making them again; the
+# others are made as without it. JOBS: the release build's parallel jobs
+# (default: the cores there are).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 reuse=0
@@ -82,39 +82,38 @@ deb=$build/varenko_${version}_amd64.deb
 windows=build-windows/varenko-$version-windows-x64
 web=build-web/varenko-web.zip
 
-# A file another script made, taken as it is: it must exist and be newer
-# than the last commit.
-reused() {
-    [ -f "$1" ] || fail "--reuse: there is no $1 (run $2 first)"
-    (($(stat -c %Y "$1") >= committed_at)) || fail "--reuse: $1 is older than commit $commit (run $2 again)"
-    say "reusing $1"
+# With --reuse, whether a file another script made can be taken as it is:
+# it exists and is newer than the last commit.
+reusable() {
+    ((reuse)) || return 1
+    if [ -f "$1" ] && (($(stat -c %Y "$1") >= committed_at)); then
+        say "reusing $1, made since commit $commit"
+        return 0
+    fi
+    say "no $1 made since commit $commit: making it"
+    return 1
 }
 
-if ((reuse)); then
-    reused "$windows.zip" "scripts/windows.sh package"
-    reused "$windows.exe" "scripts/windows.sh package"
-else
-    # Its own lines, one per step; its logs stay in build-windows/logs/.
+# Their own lines, one per step; their logs stay in build-windows/logs/ and
+# build-web/logs/.
+if ! reusable "$windows.zip" || ! reusable "$windows.exe"; then
     scripts/windows.sh package
 fi
-
 with_web=0
 if [ -x scripts/web.sh ]; then
     with_web=1
-    if ((reuse)); then
-        reused "$web" "scripts/web.sh package"
-    else
-        scripts/web.sh package
-    fi
+    reusable "$web" || scripts/web.sh package
 else
     say "no scripts/web.sh in this tree: the browser build is left out of the release"
 fi
+for f in "$deb" "$windows.zip" "$windows.exe"; do [ -f "$f" ] || fail "no $f was made"; done
+((with_web == 0)) || [ -f "$web" ] || fail "no $web was made"
 
 rm -rf dist
 mkdir dist
 cp "$deb" dist/
 cp "$windows.zip" "$windows.exe" dist/
-((with_web)) && cp "$web" "dist/varenko-$version-web.zip"
+if ((with_web)); then cp "$web" "dist/varenko-$version-web.zip"; fi
 phase source git archive --format=tar.gz --prefix="varenko-$version/" -o "dist/varenko-$version.tar.gz" HEAD
 
 (cd dist && sha256sum -- * >SHA256SUMS && sha256sum --quiet -c SHA256SUMS) || fail "the sums in dist/SHA256SUMS do not check"
