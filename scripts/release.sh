@@ -30,23 +30,9 @@ say() { echo "release: $*"; }
 fail() { echo "release: FAILED: $*" >&2; exit 1; }
 
 build=build-release
-logs=$build/logs
-mkdir -p "$logs"
-
-# Runs one phase: a line saying what it does, its output to a log shown
-# (its end) only when it fails.
-phase() {
-    local name=$1 log=$logs/$1.log started=$SECONDS
-    shift
-    printf 'release: %s ... ' "$name"
-    if "$@" >"$log" 2>&1; then
-        echo "done ($((SECONDS - started)) s)"
-    else
-        echo "failed; the end of its log ($log):"
-        tail -n 60 "$log" >&2
-        exit 1
-    fi
-}
+# One line per phase, its log in build-release/logs/ (scripts/lib.sh).
+log_dir=$build/logs
+source scripts/lib.sh
 
 source scripts/packages.sh
 packages=(

@@ -10,7 +10,8 @@
 # With no argument it makes both. Run it again after a change of the windows'
 # look. It installs what it needs to drive the program (Xvfb, openbox,
 # xdotool, ImageMagick) itself; these are not program dependencies. The X
-# display is the first free one from VARENKO_X_DISPLAY (scripts/under-x.sh).
+# display is the first free one from VARENKO_X_DISPLAY on (scripts/under-x.sh,
+# scripts/lib.sh).
 #   scripts/screenshots.sh [readme|guida]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -21,7 +22,7 @@ case "$what" in
 esac
 
 source scripts/packages.sh
-mapfile -t missing < <(missing_packages xvfb xauth openbox xdotool imagemagick)
+mapfile -t missing < <(missing_packages xvfb openbox xdotool imagemagick)
 if ((${#missing[@]})); then
     echo "screenshots: installing ${missing[*]}"
     install_packages "${missing[@]}" >/dev/null

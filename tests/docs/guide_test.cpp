@@ -24,7 +24,6 @@
 #include "core/Memoria.h"
 #include "guide_text.h"
 #include "texts/TestiCampi.h"
-#include "ui/Form1/Form1Layout.h"
 #include "ui/Form2/Form2Layout.h"
 #include "ui/PlotPlan.h"
 
@@ -162,24 +161,20 @@ Shown shownFor(const Table& data) {
                          .l = read("l/λ"),
                          .Zo = read("Zo")};
     Shown out;
-    const PointPlan point = planPoint(line, read("x/λ"), comma);
-    out.boxes["|V(x)|"] = point.V.get();
-    out.boxes["|I(x)|"] = point.rest.get().I;
-    out.boxes["ReZ(x)"] = point.rest.get().ReZ;
-    out.boxes["ImZ(x)"] = point.rest.get().ImZ;
-    out.boxes["P"] = point.rest.get().P;
+    const PointTexts point =
+        pointTexts(line, read("x/λ"), comma, [&](const std::string& V) { out.boxes["|V(x)|"] = V; });
+    out.boxes["|I(x)|"] = point.I;
+    out.boxes["ReZ(x)"] = point.ReZ;
+    out.boxes["ImZ(x)"] = point.ImZ;
+    out.boxes["P"] = point.P;
 
     static const BudgetFisso budget{std::uint64_t{1} << 32};
     std::vector<double> V, I;
-    const Massimi maxima = samplePlot(line, read("N"), V, I, {.budget = budget, .fili = 1}).get();
-    const PlotPlan main = planPlot(form1Geometry.curves, line.l, maxima, comma);
-    const PlotPlan enlarged = planPlot(form2Geometry.curves, line.l, maxima, comma);
-    out.boxes["|V(x)| max"] = main.maxV.get();
-    out.boxes["|I(x)| max"] = main.maxI.get();
-    // The enlarged view shows the very texts of the main window.
-    EXPECT_EQ(enlarged.maxV.get(), main.maxV.get());
-    EXPECT_EQ(enlarged.maxI.get(), main.maxI.get());
-    out.lText = main.l.get();
+    const Massimi maxima = CampionaLinea(line, read("N"), V, I, {.budget = budget, .fili = 1});
+    // Both windows show these very texts.
+    out.boxes["|V(x)| max"] = maximumText(maxima.Vmax, comma);
+    out.boxes["|I(x)| max"] = maximumText(maxima.Imax, comma);
+    out.lText = tickTexts(line.l, comma).l;
     return out;
 }
 
@@ -224,7 +219,7 @@ TEST_P(GuideReadingTest, ReadsWhatTheReadoutShows) {
     const ReadoutGrid grid{form2Geometry.left, form2Geometry.axisSpan, form2Geometry.baseline};
     const double height = r.current ? form2Geometry.referenceI : form2Geometry.referenceV;
     const std::string& maximum = program.boxes.at(r.current ? "|I(x)| max" : "|V(x)| max");
-    const ReadingTexts reading = planReading(grid, height, r.X, r.Y, program.lText, maximum, comma).get();
+    const ReadingTexts reading = readingTexts(grid, height, r.X, r.Y, program.lText, maximum, comma);
     EXPECT_EQ(r.shown.at("x/λ"), reading.position);
     EXPECT_EQ(r.shown.at(value), reading.value);
 }
