@@ -707,6 +707,35 @@ std::unique_ptr<PictureArea> atZoom(double zoom, QScreen* screen = nullptr, bool
     return area;
 }
 
+// Curves past the points a picture keeps (a plot of N above about 10^6)
+// are drawn afresh at a new zoom or ratio from their runs, never scaled: at
+// each zoom the picture is the one drawing there gives, and back at the
+// first it is what it was, pixel for pixel.
+TEST(PictureArea, LongCurvesAreDrawnAfreshAtEveryZoom) {
+    const std::size_t N = PictureArea::recordCapPoints + 1000;
+    std::vector<float> v, i;
+    for (std::size_t k = 0; k < N; ++k) {
+        const double x = 120.0 + double(k) * 6495.0 / double(N), s = std::sin(5.0 * double(k) / double(N));
+        v.insert(v.end(), {float(x), float(3720.0 - 3500.0 * std::fabs(s))});
+        i.insert(i.end(), {float(x), float(3720.0 - 3000.0 * std::fabs(std::cos(5.0 * double(k) / double(N))))});
+    }
+    const auto draw = [&](PictureArea& area) {
+        drawPolyline(area, v, QColor(0, 0, 0));
+        drawPolyline(area, i, QColor(255, 0, 0));
+    };
+    auto area = atZoom(1.0);
+    draw(*area);
+    const QImage atOne = area->picture();
+    for (const double zoom : {0.4, 1.19, 1.72}) {
+        zoomTo(*area, zoom);
+        auto fresh = atZoom(zoom);
+        draw(*fresh);
+        EXPECT_TRUE(samePicture(area->picture(), fresh->picture())) << "zoom " << zoom;
+    }
+    zoomTo(*area, 1.0);
+    EXPECT_TRUE(samePicture(area->picture(), atOne));
+}
+
 // A plot in one colour, by every way there is to draw: a steep random curve
 // of points made on demand (one segment every 1.5 pixels, each across much of
 // the height), a polyline of points held and a lone segment.
