@@ -215,7 +215,7 @@ BENCHMARK(BM_clearAndDrawPolyline)->Arg(1000)->Arg(100000)->Arg(131070)->Arg(131
 // curve's points up to the points a picture keeps, from its runs beyond.
 void BM_zoomChange(benchmark::State& state) {
     ensureApplication();
-    const long N = state.range(0);
+    const std::int64_t N = state.range(0);
     const std::vector<float> xy = profile(N);
     auto area = pictureArea(6975, 3855);
     drawPolyline(*area, xy, Qt::black);
