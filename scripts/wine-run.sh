@@ -39,4 +39,6 @@ rm -f "$errors"
 status=0
 "${VARENKO_WINE:-wine}" "$@" 2>&3 3>&- 4<&- || status=$?
 cat <&4 >&2
+# A program that ends before it prints anything says nothing of why: its status does.
+[ "$status" -eq 0 ] || echo "wine-run.sh: $1 ended with status $status" >&2
 exit $status
