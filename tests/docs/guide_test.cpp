@@ -203,7 +203,7 @@ TEST_P(GuideCaseTest, ShowsWhatTheProgramShows) {
         EXPECT_EQ(c.shown.at(column), program.boxes.at(column)) << column;
 }
 
-INSTANTIATE_TEST_SUITE_P(Guida, GuideCaseTest, testing::ValuesIn(casesOfTheGuide()),
+INSTANTIATE_TEST_SUITE_P(Guide, GuideCaseTest, testing::ValuesIn(casesOfTheGuide()),
                          [](const testing::TestParamInfo<GuideCase>& info) { return testName(info.param.name); });
 
 class GuideReadingTest : public testing::TestWithParam<GuideReading> {};
@@ -225,7 +225,7 @@ TEST_P(GuideReadingTest, ReadsWhatTheReadoutShows) {
     EXPECT_EQ(r.shown.at(value), reading.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Guida, GuideReadingTest, testing::ValuesIn(readingsOfTheGuide()),
+INSTANTIATE_TEST_SUITE_P(Guide, GuideReadingTest, testing::ValuesIn(readingsOfTheGuide()),
                          [](const testing::TestParamInfo<GuideReading>& info) {
                              return testName(info.param.name) + (info.param.current ? "_corrente" : "_tensione");
                          });

@@ -226,7 +226,7 @@ TEST_F(Form1Test, OddButPermittedTextsPassTheChecks) {
 TEST_F(Form1Test, GenericCaseThenCalculateAsksForTheLoadResistance) {
     click("Option4");
     click("Command1");
-    EXPECT_EQ(messages, QStringList{frase(FieldKind::ReZl)});
+    EXPECT_EQ(messages, QStringList{emptyMessage(FieldKind::ReZl)});
 }
 
 TEST_F(Form1Test, FaultsEndTheCommandWithOneMessage) {
@@ -252,7 +252,7 @@ TEST_F(Form1Test, FaultsEndTheCommandWithOneMessage) {
             label(box)->setText(QStringLiteral("old"));
         type(c.control, QString::fromLatin1(c.value));
         click("Command1");
-        EXPECT_EQ(messages, QStringList{guasto(c.kind)});
+        EXPECT_EQ(messages, QStringList{faultMessage(c.kind)});
         EXPECT_EQ(text("Label15") != QStringLiteral("old"), c.voltageShown);
         for (const char* box : {"Label20", "Label34", "Label35", "Label32"})
             EXPECT_EQ(text(box), QStringLiteral("old")) << box;
@@ -311,7 +311,7 @@ TEST_F(Form1Test, CalculatorWithNoVelocityFactorIsADivisionByZero) {
         form->l = 7;
         type("Text11", QString::fromLatin1(kv));
         click("Command3");
-        EXPECT_EQ(messages, QStringList{guasto(FaultKind::DivisionByZero)});
+        EXPECT_EQ(messages, QStringList{faultMessage(FaultKind::DivisionByZero)});
         EXPECT_TRUE(text("Text13").isEmpty());
         EXPECT_EQ(text("Text6"), QStringLiteral("1"));
         EXPECT_EQ(form->l, 7);
@@ -368,17 +368,17 @@ TEST_F(Form1Test, CalculatorChecksItsFieldsInOrderFirst) {
         const char *length, *kv, *f;
         QString message;
     } cases[] = {
-        {"l with a decimal comma", "0,33", "0.66", "300", frase1(FieldKind::lMetres)},
-        {"kv with a decimal comma", "0.33", "1,5", "300", frase1(FieldKind::kv)},
-        {"f with its unit", "0.33", "0.66", "300 MHz", frase1(FieldKind::f)},
-        {"l in letters", "abc", "0.66", "300", frase1(FieldKind::lMetres)},
-        {"kv in letters", "0.33", "abc", "300", frase1(FieldKind::kv)},
-        {"f in letters", "0.33", "0.66", "abc", frase1(FieldKind::f)},
-        {"l empty", "", "0.66", "300", frase(FieldKind::lMetres)},
-        {"kv empty", "0.33", "", "300", frase(FieldKind::kv)},
-        {"f empty", "0.33", "0.66", "", frase(FieldKind::f)},
-        {"l before kv and f", "", "abc", "", frase(FieldKind::lMetres)},
-        {"kv before f", "0.33", "0,66", "", frase1(FieldKind::kv)},
+        {"l with a decimal comma", "0,33", "0.66", "300", wrongMessage(FieldKind::lMetres)},
+        {"kv with a decimal comma", "0.33", "1,5", "300", wrongMessage(FieldKind::kv)},
+        {"f with its unit", "0.33", "0.66", "300 MHz", wrongMessage(FieldKind::f)},
+        {"l in letters", "abc", "0.66", "300", wrongMessage(FieldKind::lMetres)},
+        {"kv in letters", "0.33", "abc", "300", wrongMessage(FieldKind::kv)},
+        {"f in letters", "0.33", "0.66", "abc", wrongMessage(FieldKind::f)},
+        {"l empty", "", "0.66", "300", emptyMessage(FieldKind::lMetres)},
+        {"kv empty", "0.33", "", "300", emptyMessage(FieldKind::kv)},
+        {"f empty", "0.33", "0.66", "", emptyMessage(FieldKind::f)},
+        {"l before kv and f", "", "abc", "", emptyMessage(FieldKind::lMetres)},
+        {"kv before f", "0.33", "0,66", "", wrongMessage(FieldKind::kv)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -438,7 +438,7 @@ TEST_F(Form1Test, ResetEmptiesFieldsAndResultsButNotTheCalculatorOrThePlot) {
     EXPECT_DOUBLE_EQ(form->l, 0.5);
     // The calculator now finds its fields empty, l first.
     click("Command3");
-    EXPECT_EQ(messages, QStringList{frase(FieldKind::lMetres)});
+    EXPECT_EQ(messages, QStringList{emptyMessage(FieldKind::lMetres)});
 }
 
 TEST_F(Form1Test, ExitAndClosingTheWindowEndTheProgram) {

@@ -454,7 +454,7 @@ TEST_P(LongFaultTest, FaultsComeAtTheirSteps) {
     onEachStep([](int, const auto&) { return true; });
     click(c.command);
 
-    EXPECT_EQ(messages, QStringList{guasto(c.kind)});
+    EXPECT_EQ(messages, QStringList{faultMessage(c.kind)});
     EXPECT_EQ(steps, c.voltageDrawn ? 2 : 1);
     const Shown after = shown();
     const bool enlarged = std::string(c.command) == "Command6";
@@ -503,7 +503,7 @@ INSTANTIATE_TEST_SUITE_P(
 // as "Esci" does; the view's ("Chiudi", its frame's button) closes the view
 // alone. Each case asks during one step of an enlarged plot drawn over a
 // loaded view; these run headless and under a real X server alike.
-enum class Request { MainFrame, Esci, Terminate, ViewFrame, Chiudi };
+enum class Request { MainFrame, ExitButton, Terminate, ViewFrame, ViewCloseButton };
 
 struct CloseCase {
     const char* name;
@@ -541,7 +541,7 @@ TEST_P(CloseDuringLongPlot, StopsThePlotAndCloses) {
             QCoreApplication::sendEvent(form->windowHandle(), &close);
             break;
         }
-        case Request::Esci:
+        case Request::ExitButton:
             click("Command5");
             break;
         case Request::Terminate:
@@ -552,7 +552,7 @@ TEST_P(CloseDuringLongPlot, StopsThePlotAndCloses) {
             QCoreApplication::sendEvent(loaded->windowHandle(), &close);
             break;
         }
-        case Request::Chiudi: {
+        case Request::ViewCloseButton: {
             auto* closeButton = qobject_cast<QAbstractButton*>(loaded->controls().widget(QStringLiteral("Command1")));
             QTest::mouseClick(closeButton, Qt::LeftButton, {}, closeButton->rect().center());
             break;
@@ -589,13 +589,13 @@ INSTANTIATE_TEST_SUITE_P(
     Requests, CloseDuringLongPlot,
     ::testing::Values(CloseCase{"MainFrameWhileSampling", Request::MainFrame, Sampling, true},
                       CloseCase{"MainFrameWhileDrawing", Request::MainFrame, Drawing, true},
-                      CloseCase{"EsciWhileSampling", Request::Esci, Sampling, true},
-                      CloseCase{"EsciWhileDrawing", Request::Esci, Drawing, true},
+                      CloseCase{"ExitButtonWhileSampling", Request::ExitButton, Sampling, true},
+                      CloseCase{"ExitButtonWhileDrawing", Request::ExitButton, Drawing, true},
                       CloseCase{"SigtermWhileSampling", Request::Terminate, Sampling, true},
                       CloseCase{"SigtermWhileDrawing", Request::Terminate, Drawing, true},
                       CloseCase{"ViewFrameWhileDrawing", Request::ViewFrame, Drawing, false},
-                      CloseCase{"ChiudiWhileSampling", Request::Chiudi, Sampling, false},
-                      CloseCase{"ChiudiWhileDrawing", Request::Chiudi, Drawing, false}),
+                      CloseCase{"ViewCloseButtonWhileSampling", Request::ViewCloseButton, Sampling, false},
+                      CloseCase{"ViewCloseButtonWhileDrawing", Request::ViewCloseButton, Drawing, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // After a long plot the widgets drawn as under the mouse are those under it

@@ -55,7 +55,7 @@ protected:
         type("Text9", QString::fromLatin1(c.N));
         if (c.outcome == Outcome::MemoryMessage) {
             click(command);
-            EXPECT_EQ(messages, QStringList{guasto(FaultKind::OutOfMemory)});
+            EXPECT_EQ(messages, QStringList{faultMessage(FaultKind::OutOfMemory)});
             // Refused before the arrays were asked for: the last plot's
             // arrays and labels stay.
             EXPECT_EQ(form->moduliV().size(), 12u);
