@@ -251,7 +251,7 @@ Maxima CampionaLinea(const LineData& line, double N, std::vector<double>& Moduli
         release(ModuliV, ModuliI);
         throw;
     } catch (const std::bad_alloc&) {
-        // The one place where memory refused becomes a fault.
+        // Arrays that cannot be allocated: the sampling's own fault, before any sample.
         release(ModuliV, ModuliI);
         throw Fault(FaultKind::OutOfMemory);
     }

@@ -227,7 +227,7 @@ TEST_P(GuideReadingTest, ReadsWhatTheReadoutShows) {
 
 INSTANTIATE_TEST_SUITE_P(Guide, GuideReadingTest, testing::ValuesIn(readingsOfTheGuide()),
                          [](const testing::TestParamInfo<GuideReading>& info) {
-                             return testName(info.param.name) + (info.param.current ? "_corrente" : "_tensione");
+                             return testName(info.param.name) + (info.param.current ? "_current" : "_voltage");
                          });
 
 }  // namespace
