@@ -436,8 +436,7 @@ TEST(TestoFormato, TheSeparatorIsTheThirdCharacterOfNonNegativeScientificTexts) 
 
 // InputText: the text TestoFormato shows in any locale, with "." where its
 // separator stands, which LeggiNumero reads as the number shown. The calculator
-// enters its ratio into the l/lambda field this way; a negative ratio
-// (-50.0E-02, separator fourth) once read as -5 there.
+// enters its ratio into the l/lambda field this way.
 TEST(InputText, IsTheShownTextWithAPointReadAsTheShownNumber) {
     const std::string_view separators[] = {",", ".", "\xD9\xAB" /* U+066B, two bytes */};
     for (const double v : {0.5, -0.5, 0.41133, -0.41133, 0.0, -0.0, 1e-300, -1e300, DBL_MAX,
@@ -457,10 +456,15 @@ TEST(InputText, IsTheShownTextWithAPointReadAsTheShownNumber) {
             }
         }
     }
-    EXPECT_EQ(InputText(-0.5, RatioPattern), "-50.0E-02");
-    EXPECT_EQ(LeggiNumero(InputText(-0.5, RatioPattern)), -0.5);
     EXPECT_EQ(LeggiNumero(InputText(0.41133, RatioPattern)), 0.411);
     EXPECT_THROW(InputText(NaN, RatioPattern), Fault);
+}
+
+// A real fault: a negative ratio (-50.0E-02, its separator fourth) was
+// entered as -5..0E-02 and read as -5.
+TEST(InputText, RealFaultANegativeRatioReadsAsItself) {
+    EXPECT_EQ(InputText(-0.5, RatioPattern), "-50.0E-02");
+    EXPECT_EQ(LeggiNumero(InputText(-0.5, RatioPattern)), -0.5);
 }
 
 // ---------------------------------------------------------------------------

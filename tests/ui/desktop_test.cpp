@@ -133,9 +133,9 @@ TEST_F(DesktopTest, EnlargedViewFillsItsWindowWithoutAnEarlierPlot) {
     expectFills(view);
 }
 
-// The case users met: the profile plot first, then the enlarged plot; the
-// view was left at zoom 1 in its top-left corner.
-TEST_F(DesktopTest, EnlargedViewFillsItsWindowAfterAProfilePlot) {
+// A real fault users met: the profile plot first, then the enlarged plot;
+// the view was left at zoom 1 in its top-left corner.
+TEST_F(DesktopTest, RealFaultEnlargedViewFillsItsWindowAfterAProfilePlot) {
     click("Command2");
     QTest::qWait(200);
     click("Command6");

@@ -320,9 +320,9 @@ TEST_F(Form1Test, CalculatorWithNoVelocityFactorIsADivisionByZero) {
 
 // A negative length, velocity factor or frequency gives a negative ratio,
 // whose separator is the fourth character: l/lambda reads as the ratio shown
-// in both locales. (The row that came from a bug: -50.0E-02 entered as
-// -5..0E-02, read as -5.)
-TEST_F(Form1Test, CalculatorEntersANegativeRatioAsShown) {
+// in both locales. A real fault: -50.0E-02 was entered as -5..0E-02 and
+// read as -5.
+TEST_F(Form1Test, RealFaultCalculatorEntersANegativeRatioAsShown) {
     const struct {
         const char* name;
         const char *length, *kv, *f;
@@ -361,8 +361,9 @@ TEST_F(Form1Test, CalculatorEntersANegativeRatioAsShown) {
 
 // The calculator's fields are checked as the line fields are, l, kv, f in this
 // order, before anything is computed: one message, and l/lambda, its result
-// and l as they were. These texts once read silently as 0, 0, 1, 300 and 0.
-TEST_F(Form1Test, CalculatorChecksItsFieldsInOrderFirst) {
+// and l as they were. A real fault: these texts were read silently as 0, 0,
+// 1, 300 and 0.
+TEST_F(Form1Test, RealFaultCalculatorChecksItsFieldsInOrderFirst) {
     const struct {
         const char* name;
         const char *length, *kv, *f;
