@@ -179,7 +179,14 @@ Shown shownFor(const Table& data) {
     return out;
 }
 
+// A case's test name: the guide's marker in English (the markers are the
+// guide's own, in Italian).
 std::string testName(std::string name) {
+    static const std::map<std::string, std::string> english = {
+        {"adattata", "Matched"},          {"corto", "ShortCircuit"},
+        {"aperta", "Open"},               {"quarto-d-onda", "QuarterWave"},
+        {"disadattata", "Mismatched"},    {"corto-lambda-quarti", "ShortCircuitAtAQuarterWave"}};
+    if (const auto e = english.find(name); e != english.end()) return e->second;
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
 }
