@@ -97,7 +97,7 @@ protected:
     // drawn for the size it gets. The same plot again, into the view already
     // maximised, draws every pixel over one already there. (At N = 2e6 the
     // current curve of a fresh view at 1366 x 768 was on row 55, half over
-    // the pink dotted line, where one already maximised has it on 56: bug.)
+    // the pink dotted line, where one already maximised has it on 56: a real fault.)
     void expectAFreshViewDrawnForItsSize(const char* N) {
         click("Option1");  // "Linea adattata"
         type("Text9", QString::fromLatin1(N));
@@ -129,8 +129,8 @@ TEST_F(DesktopTest, RealFaultMainWindowLongPlotIsTheSameAfterAResizeDownAndBack2
 TEST_F(DesktopTest, RealFaultMainWindowLongPlotIsTheSameAfterAResizeDownAndBack2e7) {
     expectTheSameAfterAResizeDownAndBack("20000000");
 }
-TEST_F(DesktopTest, FreshEnlargedViewDrawsALongPlotForItsSize2e6) { expectAFreshViewDrawnForItsSize("2000000"); }
-TEST_F(DesktopTest, FreshEnlargedViewDrawsALongPlotForItsSize2e7) { expectAFreshViewDrawnForItsSize("20000000"); }
+TEST_F(DesktopTest, RealFaultFreshEnlargedViewDrawsALongPlotForItsSize2e6) { expectAFreshViewDrawnForItsSize("2000000"); }
+TEST_F(DesktopTest, RealFaultFreshEnlargedViewDrawsALongPlotForItsSize2e7) { expectAFreshViewDrawnForItsSize("20000000"); }
 
 // The enlarged plot of the data at start, with nothing drawn before it.
 TEST_F(DesktopTest, EnlargedViewFillsItsWindowWithoutAnEarlierPlot) {

@@ -94,8 +94,8 @@ TEST_F(Form1Test, ColoursAndVisibilityAtStart) {
     EXPECT_TRUE(label("Label15")->text().isEmpty());
 }
 
-// A row from a real bug: the border showed on the top and left sides only.
-TEST_F(Form1Test, ResultBoxesHaveTheirSingleLineBorderOnAllFourSides) {
+// A real fault: the border showed on the top and left sides only.
+TEST_F(Form1Test, RealFaultResultBoxesHaveTheirSingleLineBorderOnAllFourSides) {
     for (const char* name : {"Label15", "Label20", "Label14", "Label62"}) {
         SCOPED_TRACE(name);
         const QImage box = widget(name)->grab().toImage();
@@ -106,8 +106,8 @@ TEST_F(Form1Test, ResultBoxesHaveTheirSingleLineBorderOnAllFourSides) {
     }
 }
 
-// A row from a real bug: message boxes came in the desktop's wider font.
-TEST_F(Form1Test, MessageBoxesUseTheWindowsFont) {
+// A real fault: message boxes came in the desktop's wider font.
+TEST_F(Form1Test, RealFaultMessageBoxesUseTheWindowsFont) {
     setMessageHandler({});  // the real box, closed as soon as it shows
     QFont shownIn;
     QTimer::singleShot(0, [&] {
