@@ -73,8 +73,8 @@ TEST_P(PlotPlanTest, ShowsTheMaximaScalesAndTicksOfTheLine) {
         EXPECT_NEAR(plan.scaleV.get(), 3500 / c.Vmax, 1e-6 * 3500 / c.Vmax);
         EXPECT_NEAR(plan.scaleI.get(), 3000 / c.Imax, 1e-6 * 3000 / c.Imax);
         // The maximum of each curve lies on its height above the baseline.
-        EXPECT_NEAR(Polyline(mainPlot, c.N, V, plan.scaleV.get()).y(0) -
-                        (mainPlot.baseline - V[0] / c.Vmax * 3500), 0, 1e-6);
+        const Polyline voltage{mainPlot, c.N, V, plan.scaleV.get()};
+        EXPECT_NEAR(voltage.y(0) - (mainPlot.baseline - V[0] / c.Vmax * 3500), 0, 1e-6);
     }
     EXPECT_EQ(plan.maxV.get(), c.maxV);
     EXPECT_EQ(plan.maxI.get(), c.maxI);
