@@ -25,4 +25,4 @@ fi
 phase build cmake --build build-tsan -j "$(nproc)"
 
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" | tee build-tsan/logs/tests.log
+run_tests build-tsan
