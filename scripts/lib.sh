@@ -49,9 +49,11 @@ start_x() {
     display=$first
     # Xvfb writes the display's number to its -displayfd once it takes
     # clients, and ends at once when another server holds the display: the
-    # lock file is only a hint, the start is the test.
+    # lock file is only a hint, the start is the test. A socket without a
+    # lock may be a server's that is ending, which would remove it after a
+    # new one has made it: that display is passed over too.
     for ((tries = 0; tries < 20; tries++, display++)); do
-        [ -e "/tmp/.X${display}-lock" ] && continue
+        [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ] && continue
         : >"$ready"
         Xvfb ":$display" -screen 0 "${size}x24" -nolisten tcp -displayfd 3 3>"$ready" >"$log" 2>&1 &
         x_pid=$!
