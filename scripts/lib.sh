@@ -4,9 +4,10 @@
 #   phase NAME COMMAND [ARGUMENTS...]
 #       Runs the command with its output in $log_dir/NAME.log (build/logs
 #       unless the script sets log_dir) and prints one line,
-#       "SCRIPT: NAME ... done (N s)", SCRIPT being $script_name (the script's
-#       file name unless set). When the command fails, the line ends in "failed", the
-#       log follows in full on standard error, and the script ends (status 1).
+#       "SCRIPT: NAME ... done (N s)", SCRIPT being $script_name (the
+#       script's file name unless set). When the command fails, the line ends
+#       in "failed", the log follows in full on standard error, and the
+#       script ends (status 1).
 #
 #   start_x WIDTHxHEIGHT [LOG]
 #       Starts Xvfb on the first free X display from VARENKO_X_DISPLAY on (99
@@ -82,12 +83,15 @@ run_tests() {
     local log=$build/logs/tests.log
     mkdir -p "$build/logs"
     printf '%s: tests ... ' "$script_name"
-    QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@" >"$log" 2>&1 ||
+    QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)" "$@" \
+        >"$log" 2>&1 ||
         status=$?
     if ((status == 0)); then
         echo "done ($((SECONDS - started)) s; every test's line in $log)"
     else
         echo "failed ($((SECONDS - started)) s; every test's line in $log)"
+    fi
+    if ((status)) && [ -f "$build/Testing/Temporary/LastTest.log" ]; then
         # Each failed test as CTest's summary lists it, with its output as
         # LastTest.log holds it, between "Output:" and its line of dashes,
         # and "<end of output>".
@@ -105,7 +109,9 @@ run_tests() {
         ' "$log" "$build/Testing/Temporary/LastTest.log"
         echo
     fi
-    # CTest's summary, less its pointers to its own log.
+    # CTest's summary, less its pointers to its own log; or, when CTest ran
+    # no test (no build folder, a test list it could not read), all it said.
+    grep -q '^[0-9]*% tests passed' "$log" || cat "$log"
     sed -n '/^[0-9]*% tests passed/,$p' "$log" |
         grep -v -e '^Errors while running CTest' -e '^Output from these tests are in:' -e '^Use "--rerun-failed' || true
     "$lib_dir/skip-reasons.sh" "$build"
