@@ -6,7 +6,7 @@
 #include <malloc.h>
 #endif
 
-#include "core/Squadra.h"
+#include "engine/Team.h"
 
 namespace varenko::ui {
 
@@ -31,7 +31,7 @@ void keepArenasSmall(unsigned cores) {
 // otherwise take the system's 8 MiB stacks.
 void keepToolkitThreadsSmall(unsigned cores) {
     QThreadPool::globalInstance()->setMaxThreadCount(static_cast<int>(cores));
-    QThreadPool::globalInstance()->setStackSize(static_cast<uint>(varenko::pilaPasso));
+    QThreadPool::globalInstance()->setStackSize(static_cast<uint>(varenko::stepStack));
 }
 
 }  // namespace varenko::ui
