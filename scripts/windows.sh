@@ -275,14 +275,18 @@ wineserver -p5   # one server for all the runs, gone 5 s after the last
 
 # 5. Every test under Wine. CTest runs each through scripts/wine-run.sh (the
 # memory cap; the test's stderr kept from Wine's own long-lived processes)
-# with the offscreen platform, and ends it after the time limit. No test is
-# run again: a failure is a failure.
+# with the offscreen platform, and ends it after the time limit. No test that
+# ran is run again: only a start that Wine ended before the program ran
+# (wine-run.sh), counted below.
 if [ "$what" = test ] || [ "$what" = all ]; then
     started=$SECONDS
     timeout=${VARENKO_TEST_TIMEOUT:-45}
     say "tests under Wine on $DISPLAY, $jobs at a time, $timeout s each at most ..."
+    export VARENKO_WINE_RESTARTS=$build/logs/wine-restarts
+    : >"$VARENKO_WINE_RESTARTS"
     if (cd "$build" && ctest -j "$jobs" --timeout "$timeout" --output-on-failure) >"$build/logs/tests.log" 2>&1; then
         grep -E "tests passed|Total Test time" "$build/logs/tests.log" | sed 's/^/windows: /'
+        say "programs Wine ended before they ran, started again (scripts/wine-run.sh): $(wc -l <"$VARENKO_WINE_RESTARTS")"
         say "tests done ($((SECONDS - started)) s)"
         "$root/scripts/skip-reasons.sh" "$build"
     else

@@ -33,12 +33,29 @@ ulimit -d "${VARENKO_WINE_DATA_KB:-4194304}"
 # pipe, CTest would wait for them after the test had ended, and time it out.
 # So the program's stderr goes to a file of its own (deleted at once, so
 # nothing is left), shown once the program has ended; its stdout stays live.
-errors=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
-exec 3>"$errors" 4<"$errors"
-rm -f "$errors"
-status=0
-"${VARENKO_WINE:-wine}" "$@" 2>&3 3>&- 4<&- || status=$?
-cat <&4 >&2
+# Runs the program once: $status, $ms (its time) and, on stderr, what it wrote there.
+run() {
+    errors=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+    exec 3>"$errors" 4<"$errors"
+    rm -f "$errors"
+    status=0
+    started=$(date +%s%N)
+    "${VARENKO_WINE:-wine}" "$@" 2>&3 3>&- 4<&- || status=$?
+    ms=$((($(date +%s%N) - started) / 1000000))
+    said=$(cat <&4)
+    exec 3>&- 4<&-
+    [ -z "$said" ] || printf '%s\n' "$said" >&2
+}
+run "$@"
+# Now and then (twice in some 12 000 test runs) Wine ends a program with
+# status 1 within 50 ms, nothing printed: the program never ran, as Wine takes
+# 250 ms and more here to start any of them. Such a start is tried once more,
+# and noted in VARENKO_WINE_RESTARTS (a file) when that is set.
+if [ "$status" -ne 0 ] && [ "$ms" -lt 150 ] && [ -z "$said" ]; then
+    echo "wine-run.sh: Wine ended $1 in $ms ms with status $status, nothing on stderr, before it could run it; started again" >&2
+    [ -z "${VARENKO_WINE_RESTARTS:-}" ] || echo "$1 $status $ms ms" >>"$VARENKO_WINE_RESTARTS"
+    run "$@"
+fi
 # A program that ends before it prints anything says nothing of why: its status does.
-[ "$status" -eq 0 ] || echo "wine-run.sh: $1 ended with status $status" >&2
+[ "$status" -eq 0 ] || echo "wine-run.sh: $1 ended with status $status after $ms ms" >&2
 exit $status
