@@ -185,22 +185,27 @@ fi
 
 # 3. GoogleTest and Google Benchmark for Windows, each from Debian's source of
 # it, built with the program's toolchain into the cache.
+# Configures, builds and installs the CMake source SOURCE for Windows into
+# PREFIX, marked whole at the end; the options go to its CMake. Chained with
+# &&: a phase runs in a test, where set -e does not stop a function.
+build_for_windows() {
+    local source=$1 prefix=$2 work=$cache/build-${2##*/}
+    shift 2
+    rm -rf "$prefix" "$work" &&
+        cmake -S "$source" -B "$work" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" &&
+        cmake --build "$work" --parallel "$jobs" &&
+        cmake --install "$work" &&
+        rm -rf "$work" &&
+        touch "$prefix/varenko-complete"
+}
+
 gtest_version=$(dpkg-query -W -f='${Version}' libgtest-dev)
 gtest=$cache/googletest-$gtest_version-gcc-$compiler
-build_gtest() {
-    rm -rf "$gtest" "$cache/googletest-build"
-    cmake -S /usr/src/googletest -B "$cache/googletest-build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$gtest" -Dgtest_disable_pthreads=OFF
-    cmake --build "$cache/googletest-build" --parallel "$jobs"
-    cmake --install "$cache/googletest-build"
-    rm -rf "$cache/googletest-build"
-    touch "$gtest/varenko-complete"
-}
 if [ -f "$gtest/varenko-complete" ]; then
     say "GoogleTest $gtest_version for Windows: $gtest (cached)"
 else
-    phase googletest build_gtest
+    phase googletest build_for_windows /usr/src/googletest "$gtest" -Dgtest_disable_pthreads=OFF
 fi
 
 if ! ls -d "$src"/benchmark-*/ >/dev/null 2>&1; then
@@ -209,22 +214,13 @@ fi
 benchmark_src=$(ls -d "$src"/benchmark-*/ | head -n1)
 benchmark_src=${benchmark_src%/}
 benchmark=$cache/$(basename "$benchmark_src")-gcc-$compiler
-build_benchmark() {
-    rm -rf "$benchmark" "$cache/benchmark-build"
-    cmake -S "$benchmark_src" -B "$cache/benchmark-build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$benchmark" -DBENCHMARK_ENABLE_TESTING=OFF \
-        -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
-        -DGIT_VERSION="${benchmark_src##*/benchmark-}"   # Debian's source takes its version so
-    cmake --build "$cache/benchmark-build" --parallel "$jobs"
-    cmake --install "$cache/benchmark-build"
-    rm -rf "$cache/benchmark-build"
-    touch "$benchmark/varenko-complete"
-}
 if [ -f "$benchmark/varenko-complete" ]; then
     say "Google Benchmark for Windows: $benchmark (cached)"
 else
-    phase benchmark build_benchmark
+    # Debian's source takes its version so.
+    phase benchmark build_for_windows "$benchmark_src" "$benchmark" -DBENCHMARK_ENABLE_TESTING=OFF \
+        -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
+        -DGIT_VERSION="${benchmark_src##*/benchmark-}"
 fi
 
 # 4. The program, the tests and the benchmarks, for Windows.
