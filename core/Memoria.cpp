@@ -14,7 +14,10 @@
 #include <windows.h>
 #endif
 
-#if defined(__linux__)
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/heap.h>
+#include <unistd.h>
+#elif defined(__linux__)
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +60,34 @@ std::uint64_t liberaDiWindows(const StatoMemoriaWindows& stato) {
 
 std::uint64_t BudgetPortabile::libera() const { return illimitata; }
 
-#if defined(__linux__)
+#if defined(__EMSCRIPTEN__)
+
+namespace {
+
+// In the browser the program's memory is the wasm heap, which grows on
+// demand up to the limit it was linked with: free is what lies between the
+// heap's top and that limit.
+class BudgetWeb final : public BudgetMemoria {
+public:
+    std::uint64_t libera() const override {
+        const std::uint64_t limite = emscripten_get_heap_max();
+        const auto cima = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(sbrk(0)));
+        return limite > cima ? limite - cima : 0;
+    }
+};
+
+}  // namespace
+
+const BudgetMemoria& budgetDiSistema() {
+    static const BudgetWeb budget;
+    return budget;
+}
+
+void consigliaPagineGrandi(void*, std::size_t) {}
+
+bool preparaPagine(void*, std::size_t) { return false; }
+
+#elif defined(__linux__)
 
 namespace {
 

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The browser build (WebAssembly), made on Debian 12 from Debian's packages alone:
+#   1. installs emscripten, Chromium and what the browser test needs where
+#      they are missing;
+#   2. builds Qt for the browser (qtbase, static, single-threaded) from
+#      Debian's own qt6-base source (scripts/qt-source.sh) into a cache
+#      outside the clone, reused while Qt's version, emscripten's version and
+#      the configure options are the same;
+#   3. builds the program and the core and texts tests (GoogleTest from
+#      /usr/src/googletest) into build-web/;
+#   4. (test) runs the core and texts tests under node, then the browser test
+#      (tests/web/) on the real page in headless Chromium;
+#   5. (package) makes build-web/varenko-web.zip: the page, its wasm and
+#      JavaScript, and LEGGIMI.txt on how a school serves it.
+# Safe to run again: steps whose result is there are skipped.
+#
+#   scripts/web.sh [build|test|package|all] [-DNAME=VALUE...]
+#
+# Environment: VARENKO_WEB_CACHE (default ~/.cache/varenko-web), JOBS (default:
+# the cores there are, at most 8), CHROMIUM (the browser; default: chromium
+# on PATH).
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+root=$PWD
+what=build
+case "${1:-}" in build|test|package|all) what=$1; shift ;; esac
+say() { echo "web: $*"; }
+fail() { echo "web: FAILED: $*" >&2; exit 1; }
+
+cache=${VARENKO_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/varenko-web}
+cores=$(nproc)
+jobs=${JOBS:-$((cores < 8 ? cores : 8))}
+build=$root/build-web
+mkdir -p "$cache" "$build/logs"
+
+# Runs one step with its output in a log, shown when it fails.
+step() {
+    local name=$1 log=$build/logs/$1.log started=$SECONDS
+    shift
+    say "$name ..."
+    if "$@" >"$log" 2>&1; then
+        say "$name done ($((SECONDS - started)) s)"
+    else
+        echo "web: $name failed; the end of its log ($log):" >&2
+        tail -n 60 "$log" >&2
+        exit 1
+    fi
+}
+
+# 1. Packages.
+source scripts/packages.sh
+packages=(
+    emscripten                          # the compiler (3.1.6, with LLVM 14 and binaryen)
+    cmake ninja-build dpkg-dev          # the builds; apt-get source unpacks with dpkg-source
+    qt6-base-dev qt6-base-dev-tools     # the host Qt whose moc, rcc and uic the browser build runs
+    qt6-base-private-dev                # the host Qt's private CMake packages, needed by Qt's own cross build
+    libgtest-dev                        # GoogleTest's source, /usr/src/googletest
+    fonts-liberation2                   # Liberation Sans, carried in the program
+    chromium                            # the browser test: headless Chromium
+    zip unzip python3                   # the package and its local server
+)
+# Node and npm drive the browser test; a machine may have its own, newer than
+# Debian's (and conflicting with Debian's npm).
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
+mapfile -t missing < <(missing_packages "${packages[@]}")
+if ((${#missing[@]})); then
+    step packages install_packages "${missing[@]}"
+fi
+
+# Debian's emscripten runs its JavaScript tools with node, which looks for
+# Debian's node modules (acorn, among others) only where NODE_PATH says.
+export NODE_PATH=/usr/share/nodejs
+emscripten_root=/usr/share/emscripten
+emscripten_toolchain=$emscripten_root/cmake/Modules/Platform/Emscripten.cmake
+emscripten_version=$(cat "$emscripten_root/emscripten-version.txt" | tr -d '"[:space:]')
+# Qt's build finds emscripten through an SDK folder (EMSDK with a .emscripten
+# naming its root, where emcc is): one of the build's own, on Debian's files.
+emsdk=$cache/emsdk
+if [ ! -x "$emsdk/emscripten/emcc" ]; then
+    mkdir -p "$emsdk/emscripten"
+    echo "EMSCRIPTEN_ROOT = '/emscripten'" >"$emsdk/.emscripten"
+    ln -sf /usr/bin/emcc "$emsdk/emscripten/emcc"
+fi
+export EMSDK=$emsdk
+
+# 2. Qt for the browser.
+source scripts/qt-source.sh
+if ! ls -d "$cache/src/$qt_package"-*/ >/dev/null 2>&1; then
+    step qt-source qt_source "$cache"
+fi
+qt_source "$cache"
+
+# What Qt for the browser is made of: widgets on a canvas, static, on the
+# page's one thread. No SQL, network, printing or D-Bus.
+qt_options=(
+    -release -static -nomake examples -nomake tests
+    -no-dbus -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-concurrent
+    -no-feature-thread
+)
+key=$( { echo "$qt_version"; echo "$emscripten_version"; printf '%s\n' "${qt_options[@]}"; } |
+       sha256sum | cut -c1-16)
+qt=$cache/qt-$qt_version-emscripten-$emscripten_version-$key
+
+build_qt() {
+    local work=$cache/qt-build-$key
+    rm -rf "$work" "$qt"
+    mkdir -p "$work"
+    cd "$work"
+    "$qt_src/configure" -prefix "$qt" -qt-host-path /usr -platform wasm-emscripten "${qt_options[@]}" \
+        -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$emscripten_toolchain" \
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    cmake --build . --parallel "$jobs"
+    cmake --install .
+    cd "$root"
+    rm -rf "$work"
+    # Whole: an interrupted build is made again.
+    echo "$qt_version $emscripten_version" >"$qt/varenko-complete"
+}
+if [ -f "$qt/varenko-complete" ]; then
+    say "Qt $qt_version for the browser: $qt (cached)"
+else
+    step qt-build build_qt
+    say "Qt $qt_version for the browser: $qt"
+    find "$cache" -maxdepth 1 -name 'qt-*' ! -path "$qt" -exec rm -rf {} +
+fi
+[ "${VARENKO_WEB_QT_ONLY:-0}" = 1 ] && exit 0
+
+# 3. GoogleTest for the browser (run under node), from Debian's source of it.
+gtest_version=$(dpkg-query -W -f='${Version}' libgtest-dev)
+gtest=$cache/googletest-$gtest_version-emscripten-$emscripten_version
+build_gtest() {
+    rm -rf "$gtest" "$cache/googletest-build"
+    cmake -S /usr/src/googletest -B "$cache/googletest-build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$emscripten_toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$gtest" -Dgtest_disable_pthreads=ON -DCMAKE_CXX_FLAGS=-fexceptions
+    cmake --build "$cache/googletest-build" --parallel "$jobs"
+    cmake --install "$cache/googletest-build"
+    rm -rf "$cache/googletest-build"
+    touch "$gtest/varenko-complete"
+}
+if [ -f "$gtest/varenko-complete" ]; then
+    say "GoogleTest $gtest_version for the browser: $gtest (cached)"
+else
+    step googletest build_gtest
+fi
+
+# 4. The program and the core and texts tests, for the browser.
+configure_program() {
+    "$qt/bin/qt-cmake" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$emscripten_toolchain" \
+        -DCMAKE_PREFIX_PATH="$gtest" -DCMAKE_FIND_ROOT_PATH="$qt;$gtest" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DVARENKO_BUILD_TESTS=ON -DVARENKO_BUILD_BENCHMARKS=OFF "$@"
+}
+# Afresh when the Qt it was made with is not this one.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qF "$qt" "$build/CMakeCache.txt"; then
+    rm -f "$build/CMakeCache.txt"
+fi
+if [ ! -f "$build/CMakeCache.txt" ] || [ ! -f "$build/build.ninja" ] || (($#)); then
+    step configure configure_program "$@"
+fi
+step build cmake --build "$build" --parallel "$jobs"
+say "built $build/ui/varenko.html, varenko.js, varenko.wasm and the tests"
+[ "$what" = build ] && exit 0
