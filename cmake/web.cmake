@@ -16,6 +16,9 @@ target_link_libraries(varenko PRIVATE "-sEXPORTED_RUNTIME_METHODS=UTF16ToString,
 # Function names in the page's stack traces, for the reports of a fault.
 target_link_libraries(varenko PRIVATE "--profiling-funcs")
 
+# What the browser test reads of the windows (ui/WebProbe.cpp).
+target_sources(varenko PRIVATE ${PROJECT_SOURCE_DIR}/ui/WebProbe.cpp)
+
 get_target_property(qt_core_location Qt6::Core LOCATION)
 cmake_path(GET qt_core_location PARENT_PATH qt_lib_dir)
 set(qt_loader ${qt_lib_dir}/../plugins/platforms/qtloader.js)
