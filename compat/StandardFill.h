@@ -1,6 +1,6 @@
 #pragma once
-// The standard pieces the program uses that a standard library may lack
-// (emscripten 3.1.6's libc++ 13 lacks all three): included before every
+// The standard pieces the program and its tests use that a standard library
+// may lack (emscripten 3.1.6's libc++ 13 lacks them all): included before every
 // source of a build whose library lacks one (CMake: varenko_compat), each
 // piece only where its feature-test macro is missing, so that a complete
 // library is always the one used. They stand in std because the program
@@ -9,10 +9,23 @@
 #include <version>
 
 #if !defined(__cpp_lib_jthread)
+#include "compat/JThread.h"
 #include "compat/StopToken.h"
 namespace std {
 using stop_token = varenko::compat::StopToken;
 using stop_source = varenko::compat::StopSource;
+using jthread = varenko::compat::JThread;
+}  // namespace std
+#endif
+
+#if !defined(__cpp_lib_bit_cast)
+#include <type_traits>
+namespace std {
+template <class To, class From>
+    requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivially_copyable_v<From>)
+constexpr To bit_cast(const From& from) noexcept {
+    return __builtin_bit_cast(To, from);
+}
 }  // namespace std
 #endif
 

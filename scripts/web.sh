@@ -151,6 +151,7 @@ configure_program() {
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$emscripten_toolchain" \
         -DCMAKE_PREFIX_PATH="$gtest" -DCMAKE_FIND_ROOT_PATH="$qt;$gtest" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" \
         -DVARENKO_BUILD_TESTS=ON -DVARENKO_BUILD_BENCHMARKS=OFF "$@"
 }
 # Afresh when the Qt it was made with is not this one.
@@ -163,3 +164,71 @@ fi
 step build cmake --build "$build" --parallel "$jobs"
 say "built $build/ui/varenko.html, varenko.js, varenko.wasm and the tests"
 [ "$what" = build ] && exit 0
+
+# 5. The tests.
+if [ "$what" = test ] || [ "$what" = all ]; then
+    # The core, texts and compat tests, each a program run under node (its
+    # loader under node 20 needs --no-experimental-fetch), with every skip
+    # and its reason listed after the summary.
+    started=$SECONDS
+    say "core, texts and compat tests under node, $jobs at a time ..."
+    if (cd "$build" && ctest -j "$jobs" --timeout 180 --output-on-failure) >"$build/logs/tests.log" 2>&1; then
+        grep -E "tests passed|Total Test time" "$build/logs/tests.log" | sed 's/^/web: /'
+        "$root/scripts/skip-reasons.sh" "$build"
+        say "tests under node done ($((SECONDS - started)) s)"
+    else
+        grep -E "^[0-9]+% tests passed|\*\*\*|Failed|Timeout" "$build/logs/tests.log" | tail -n 40 >&2 || true
+        "$root/scripts/skip-reasons.sh" "$build"
+        fail "tests under node (the whole log: $build/logs/tests.log)"
+    fi
+
+    # The browser test: the page in headless Chromium, against the texts the
+    # Linux build's arithmetic gives for the same cases.
+    host=$build/host
+    configure_host() {
+        cmake -S "$root" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DVARENKO_BUILD_TESTS=OFF -DVARENKO_BUILD_BENCHMARKS=OFF
+    }
+    [ -f "$host/build.ninja" ] || step host-configure configure_host
+    step host-build cmake --build "$host" --target web_linux_texts --parallel "$jobs"
+    "$host/tests/web/web_linux_texts" "$root/tests/web/cases.txt" . >"$build/linux-texts.txt"
+    if [ ! -d "$root/tests/web/node_modules/playwright-core" ]; then
+        step npm bash -c "cd '$root/tests/web' && npm ci --no-audit --no-fund"
+    fi
+    shots=$build/screenshots
+    mkdir -p "$shots"
+    say "browser test in headless Chromium ..."
+    started=$SECONDS
+    if node "$root/tests/web/browser_test.mjs" "$build/ui" "$build/linux-texts.txt" "$shots" \
+            >"$build/logs/browser-test.log" 2>&1; then
+        grep -E "^(skip|load to paint|plot of)" "$build/logs/browser-test.log" | sed 's/^/web: /' || true
+        tail -n 1 "$build/logs/browser-test.log" | sed 's/^/web: browser test: /'
+        say "browser test done ($((SECONDS - started)) s); pictures in $shots"
+    else
+        cat "$build/logs/browser-test.log" >&2
+        fail "the browser test"
+    fi
+fi
+[ "$what" = test ] && exit 0
+
+# 6. The package: the page and what it loads, the local server, LEGGIMI.txt
+# and the licence texts, in varenko-web.zip; the files must come to at most
+# 8 MB gzipped in all.
+package=$build/package/varenko-web
+rm -rf "$build/package" "$build/varenko-web.zip"
+mkdir -p "$package/licenses/Qt"
+cp "$build/ui/varenko.html" "$build/ui/qtloader.js" "$build/ui/varenko.js" "$build/ui/varenko.wasm" "$package/"
+cp "$root/packaging/web/LEGGIMI.txt" "$root/scripts/serve-web.py" "$package/"
+cp "$root/assets/fonts/LICENSE-LiberationSans.txt" "$package/licenses/"
+cp "$qt_src"/LICENSES/* "$package/licenses/Qt/"
+cp "$qt_src/debian/copyright" "$package/licenses/Qt/debian-copyright"
+(cd "$build/package" && zip -qr9 "$build/varenko-web.zip" varenko-web)
+gzipped=0
+for f in "$package"/varenko.html "$package"/*.js "$package"/varenko.wasm; do
+    size=$(gzip -9c "$f" | wc -c)
+    say "$(basename "$f"): $(wc -c <"$f") bytes, $size gzipped"
+    gzipped=$((gzipped + size))
+done
+say "the page's files: $gzipped bytes gzipped in all"
+((gzipped <= 8 * 1000 * 1000)) || fail "the page's files are more than 8 MB gzipped"
+say "package: $build/varenko-web.zip ($(du -k "$build/varenko-web.zip" | cut -f1) KiB)"

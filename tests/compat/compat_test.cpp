@@ -21,7 +21,9 @@
 
 #include "compat/AtomicRef.h"
 #include "compat/Charconv.h"
+#include "compat/JThread.h"
 #include "compat/StopToken.h"
+#include "web_skips.h"
 
 namespace {
 
@@ -183,8 +185,8 @@ TEST(Sweep, ShortTextsReadAsTheStandardReads) {
     }
 }
 #else
-TEST(Sweep, TheSameCharactersAsTheStandardLibrary) { GTEST_SKIP() << "this standard library has no to_chars for double"; }
-TEST(Sweep, ShortTextsReadAsTheStandardReads) { GTEST_SKIP() << "this standard library has no from_chars for double"; }
+TEST(Sweep, TheSameCharactersAsTheStandardLibrary) { GTEST_SKIP() << "no standard to_chars for double to compare with (the browser build's library)"; }
+TEST(Sweep, ShortTextsReadAsTheStandardReads) { GTEST_SKIP() << "no standard from_chars for double to compare with (the browser build's library)"; }
 #endif
 
 TEST(Stop, AsTheStandardStopSource) {
@@ -205,6 +207,7 @@ TEST(Stop, AsTheStandardStopSource) {
 }
 
 TEST(Stop, SeenOnAnotherThread) {
+    SKIP_WITHOUT_THREADS();
     varenko::compat::StopSource source;
     std::thread waiter([token = source.get_token()] {
         while (!token.stop_requested()) std::this_thread::yield();
@@ -213,7 +216,23 @@ TEST(Stop, SeenOnAnotherThread) {
     waiter.join();  // ends: the request is seen there
 }
 
+TEST(JThread, JoinedAndAskedToStopWhenDestroyed) {
+    SKIP_WITHOUT_THREADS();
+    varenko::compat::StopToken seen;
+    bool ran = false;
+    {
+        const varenko::compat::JThread t([&](varenko::compat::StopToken stop) {
+            while (!stop.stop_requested()) std::this_thread::yield();
+            seen = stop;
+            ran = true;
+        });
+    }  // asks the stop, then joins
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(seen.stop_requested());
+}
+
 TEST(AtomicRef, StoresAndLoadsThePlainObject) {
+    SKIP_WITHOUT_THREADS();
     std::vector<float> values(4096, -1.0f);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)

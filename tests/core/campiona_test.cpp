@@ -23,6 +23,7 @@
 #include "core/ProfiloInDueX.h"
 #include "core/ProfiloInGruppi.h"
 #include "tests/core/core_fixture.h"
+#include "web_skips.h"
 
 namespace varenko {
 namespace {
@@ -578,6 +579,7 @@ TEST(Parallelo, AnnullatoMentreSiDimensiona) {
 // dimensioned; 3e6 samples on one thread take a tenth of a second, and a stop
 // is seen within a block of 1000, some 30 microseconds.
 TEST(Parallelo, AnnullatoDurante) {
+    SKIP_WITHOUT_THREADS();
     std::stop_source fermo;
     std::vector<double> V, I;
     std::atomic<bool> dimensionati{false};
@@ -598,6 +600,7 @@ TEST(Parallelo, AnnullatoDurante) {
 // released for the new ones). Asked before the call, and from another thread
 // while fresh arrays of 2e7 samples (320 MB) are handed over and zeroed.
 TEST(Parallelo, AnnullatoMentreGliArraySonoFatti) {
+    SKIP_WITHOUT_THREADS();
     std::stop_source prima;
     prima.request_stop();
     std::vector<double> V(1000, 1.0), I(1000, 1.0);

@@ -22,6 +22,7 @@
 #include "core/Linea.h"
 #include "core/Memoria.h"
 #include "tests/core/core_fixture.h"
+#include "web_skips.h"
 
 namespace varenko {
 namespace {
@@ -95,6 +96,7 @@ void rifiutatiPrima(const BudgetMemoria& budget, double N) {
 // limited to 1 GiB more than this process holds, which the system budget
 // reads, so N = 1e8 (1.6 GB) cannot be given on any machine.
 TEST(CampionaLinea, ArrayCheLaMacchinaNonPuoDareRifiutatiPrima) {
+    SKIP_IN_BROWSER("a page has no address-space limit to lower; the wasm heap's own limit is the budget's");
 #if defined(_WIN32)
     GTEST_SKIP() << senzaLimiteSuWindows;
 #endif
@@ -262,6 +264,7 @@ TEST(CampionaLinea, BudgetPortabileRifiutaCioCheNonSiPuoAllocare) {
 #if defined(_WIN32)
     GTEST_SKIP() << senzaLimiteSuWindows;
 #endif
+    SKIP_IN_BROWSER("a page has no address-space limit to lower; the wasm heap's own limit is the budget's");
     const SpazioDiIndirizziLimitato limite(256 * MiB);
     ASSERT_TRUE(limite.attivo()) << "the address-space limit could not be lowered";
     std::vector<double> V = {1, 2, 3}, I = {1, 2, 3};

@@ -21,6 +21,7 @@
 #include "core/Nuclei.h"
 #include "core/Squadra.h"
 #include "tests/core/core_fixture.h"
+#include "web_skips.h"
 
 namespace varenko {
 namespace {
@@ -56,6 +57,7 @@ private:
 };
 
 TEST(Squadra, OgniParteUnaVoltaPerOgniSquadraEMassimo) {
+    SKIP_WITHOUT_THREADS();
     for (unsigned nuclei : {1u, 2u, 7u}) {
         Squadra s(nuclei);
         EXPECT_EQ(s.nuclei(), nuclei);
@@ -72,6 +74,7 @@ TEST(Squadra, OgniParteUnaVoltaPerOgniSquadraEMassimo) {
 // The thread that asks works too: a part that waits until another part has
 // run needs two threads at once, and a team of two gives them.
 TEST(Squadra, IlChiamanteLavoraConGliAiutanti) {
+    SKIP_WITHOUT_THREADS();
     Squadra s(2);
     std::atomic<int> fatte{0};
     std::set<std::thread::id> fili;
@@ -93,6 +96,7 @@ TEST(Squadra, IlChiamanteLavoraConGliAiutanti) {
 // A team starts its helpers when it is made, and no thread afterwards,
 // however many calls it serves; a team of one starts none.
 TEST(Squadra, NessunFiloDopoLaCreazione) {
+    SKIP_WITHOUT_THREADS();
     const std::uint64_t prima = filiAvviati();
     {
         Squadra uno(1);
@@ -114,6 +118,7 @@ TEST(Squadra, NessunFiloDopoLaCreazione) {
 // Helpers the system refuses are done without: the team works with those it
 // has, down to none, and every part is still run.
 TEST(Squadra, FiliRifiutatiNonPerdonoLavoro) {
+    SKIP_WITHOUT_THREADS();
     for (int concessi : {0, 1, 3}) {
         const FiliRifiutati rifiuto(concessi);
         Squadra s(8);
@@ -127,6 +132,7 @@ TEST(Squadra, FiliRifiutatiNonPerdonoLavoro) {
 // A part that asks the team again, and two threads asking at once: the call
 // that finds the team busy runs on its own thread, and nothing waits forever.
 TEST(Squadra, OccupataLavoraSulChiamante) {
+    SKIP_WITHOUT_THREADS();
     Squadra s(4);
     Conteggio esterne(8);
     std::vector<std::unique_ptr<Conteggio>> interne;
