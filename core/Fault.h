@@ -27,6 +27,13 @@ private:
     FaultKind kind_;
 };
 
+// A stop the user asked for (Escape, a close) before a step ended. Not a
+// fault: the command that meets it shows no message and keeps what it had.
+class Cancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "cancelled"; }
+};
+
 // v itself, or a Fault(OutOfRange) when v is an infinity or NaN. Inline: the
 // sampling loop pays a compare per operation, not a call.
 inline double finite(double v) {

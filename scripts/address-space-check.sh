@@ -6,20 +6,19 @@
 # and draw a plot of N = 1e6 whole or refuse it with the memory message.
 # Prints the address space at start and after each phase; the screenshots
 # are left in the output folder to be looked at.
-# Usage: scripts/address-space-check.sh LIMIT_KB [DISPLAY_NUMBER [PROGRAM]]
+# The X display is the first free one from VARENKO_X_DISPLAY on (scripts/lib.sh).
+# Usage: scripts/address-space-check.sh LIMIT_KB [PROGRAM]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-limit=${1:?"usage: scripts/address-space-check.sh LIMIT_KB [DISPLAY_NUMBER [PROGRAM]]"}
-display=${2:-99}
-program=${3:-build/ui/varenko}
+source scripts/lib.sh
+limit=${1:?"usage: scripts/address-space-check.sh LIMIT_KB [PROGRAM]"}
+program=${2:-build/ui/varenko}
 out=build/address-space-$limit
 rm -rf "$out" && mkdir -p "$out"
 
-Xvfb ":$display" -screen 0 1366x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill "${app:-}" "${wm:-}" "$xvfb" 2>/dev/null || true' EXIT
-sleep 1
-export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
+start_x 1366x768 "$out/xvfb.log"
+trap 'kill "${app:-}" "${wm:-}" "$x_pid" 2>/dev/null || true' EXIT
+export QT_QPA_PLATFORM=xcb
 openbox >"$out/openbox.log" 2>&1 &
 wm=$!
 sleep 1

@@ -7,6 +7,7 @@
 # xwininfo) itself.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source scripts/lib.sh
 source scripts/packages.sh
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
@@ -16,7 +17,7 @@ fail() { say "FAILED: $*"; exit 1; }
 if dpkg-query -W -f='${Status}' varenko 2>/dev/null | grep -q 'install ok installed'; then
     fail "a varenko package is installed already; remove it first (apt-get purge varenko)"
 fi
-mapfile -t missing < <(missing_packages xvfb xauth x11-utils)
+mapfile -t missing < <(missing_packages xvfb x11-utils)
 if ((${#missing[@]})); then
     say "installing ${missing[*]} for the check"
     install_packages "${missing[@]}" >/dev/null
@@ -55,22 +56,25 @@ say "metainfo: $metainfo"
 program=$(command -v varenko) || fail "varenko is not on the PATH"
 say "program: $program"
 
-# The installed program starts and shows its main window on an X screen.
+# The installed program starts and shows its main window on an X screen
+# (scripts/lib.sh: the first free display from VARENKO_X_DISPLAY on).
 say "starting $program under Xvfb"
-xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
-    varenko >"$1/run.log" 2>&1 &
-    pid=$!
-    for _ in $(seq 50); do
-        if xwininfo -root -tree | grep -q "tensioni e correnti in una linea in alta frequenza"; then
-            echo "check-package: main window shown: $(xwininfo -root -tree | grep -m1 "tensioni e correnti")"
-            kill "$pid"; wait "$pid" 2>/dev/null || true
-            exit 0
-        fi
-        kill -0 "$pid" 2>/dev/null || { echo "check-package: the program ended at start:"; cat "$1/run.log"; exit 1; }
-        sleep 0.2
-    done
-    kill "$pid"; echo "check-package: no main window after 10 s"; exit 1
-' _ "$work" || fail "the installed program did not start"
+start_x 1920x1080 "$work/xvfb.log"
+trap 'kill "$x_pid" 2>/dev/null || true' EXIT
+varenko >"$work/run.log" 2>&1 &
+pid=$!
+shown=""
+for _ in $(seq 50); do
+    shown=$(xwininfo -root -tree | grep -m1 "tensioni e correnti in una linea in alta frequenza") && break
+    kill -0 "$pid" 2>/dev/null || { cat "$work/run.log"; fail "the installed program ended at start"; }
+    sleep 0.2
+done
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+kill "$x_pid"
+wait "$x_pid" 2>/dev/null || true
+[ -n "$shown" ] || fail "the installed program showed no main window in 10 s"
+say "main window shown: $shown"
 
 say "removing with apt-get purge"
 DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -q varenko >"$work/remove.log" 2>&1 || { cat "$work/remove.log"; fail "apt-get purge"; }

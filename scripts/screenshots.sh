@@ -9,26 +9,29 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 source scripts/packages.sh
-mapfile -t missing < <(missing_packages xvfb xauth openbox xdotool imagemagick)
+mapfile -t missing < <(missing_packages xvfb openbox xdotool imagemagick)
 if ((${#missing[@]})); then
     echo "screenshots: installing ${missing[*]}"
     install_packages "${missing[@]}" >/dev/null
 fi
 scripts/setup.sh program
 
-# Inside the X server: a window manager, the program, then the keys a user
-# presses (scripts/drive-program.sh). VARENKO_DISPLAY names the X display
-# number to use (default: the first free one).
-drive() {
-    set -euo pipefail
-    openbox >/dev/null 2>&1 &
-    sleep 1
-    LC_ALL=C.UTF-8 build/ui/varenko &
-    local program=$!
-    scripts/drive-program.sh docs >/dev/null
-    kill "$program"
+# An X server of its own (scripts/lib.sh: the first free display from
+# VARENKO_X_DISPLAY on), a window manager, the program, then the keys a user
+# presses (scripts/drive-program.sh).
+source scripts/lib.sh
+pids=()
+cleanup() {   # each ended before the next: the program before its X server
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
 }
-server=(-a)
-[ -n "${VARENKO_DISPLAY:-}" ] && server=(-n "$VARENKO_DISPLAY")
-xvfb-run "${server[@]}" -s "-screen 0 1920x1080x24" bash -c "$(declare -f drive); drive"
+trap cleanup EXIT
+start_x 1920x1080
+pids+=("$x_pid")
+openbox >/dev/null 2>&1 &
+pids=("$!" "${pids[@]}")
+sleep 1
+LC_ALL=C.UTF-8 build/ui/varenko &
+pids=("$!" "${pids[@]}")
+scripts/drive-program.sh docs >/dev/null
 echo "screenshots: wrote docs/form1.png ($(identify -format '%wx%h' docs/form1.png)) and docs/form2.png ($(identify -format '%wx%h' docs/form2.png))"

@@ -37,24 +37,7 @@ case "$what" in
     *) echo "usage: scripts/setup.sh program|all [cmake options]" >&2; exit 2 ;;
 esac
 
-logs=build/logs
-mkdir -p "$logs"
-
-# Runs one phase: a line saying what it does, its output to a log shown only
-# when it fails.
-phase() {
-    local name=$1 log=$logs/$1.log started=$SECONDS
-    shift
-    printf 'setup: %s ... ' "$name"
-    if "$@" >"$log" 2>&1; then
-        echo "done ($((SECONDS - started)) s)"
-    else
-        echo "failed; its output ($log):"
-        cat "$log" >&2
-        exit 1
-    fi
-}
-
+source scripts/lib.sh
 source scripts/packages.sh
 mapfile -t missing < <(missing_packages "${packages[@]}")
 if ((${#missing[@]})); then

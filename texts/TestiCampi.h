@@ -76,4 +76,8 @@ double LeggiEtichetta(std::string_view testo, std::string_view separatore);
 // The Italian message the user reads when a command stops on a fault.
 std::string_view MessaggioGuasto(FaultKind kind);
 
+// The message of the point calculation for a point beyond the end of the
+// line, x/lambda above l/lambda.
+inline constexpr std::string_view pointBeyondLineMessage = "x/lambda non può essere maggiore di l/lambda!";
+
 }  // namespace varenko

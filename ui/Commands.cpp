@@ -17,12 +17,16 @@ namespace varenko::ui {
 bool runCommand(QWidget* parent, const std::function<void()>& command) {
     std::string_view message;
     try {
-        command();
-        return true;
+        try {
+            command();
+            return true;
+        } catch (const std::bad_alloc&) {
+            // Memory the system would not give, wherever a command asked
+            // for it: the one place it becomes a fault.
+            throw Fault(FaultKind::OutOfMemory);
+        }
     } catch (const Fault& fault) {
         message = MessaggioGuasto(fault.kind());
-    } catch (const std::bad_alloc&) {
-        message = MessaggioGuasto(FaultKind::OutOfMemory);
     } catch (const Cancelled&) {
         return false;
     }

@@ -11,8 +11,9 @@ class QWidget;
 namespace varenko::ui {
 
 // Runs a command. A Fault ends it at the step that met it, with one message
-// naming the cause; what the command wrote before stays. Returns false then,
-// and also, with no message, when the user cancelled it (ui/LongSteps.h).
+// naming the cause; what the command wrote before stays; std::bad_alloc is
+// the fault OutOfMemory. Returns false then, and also, with no message, when
+// the user cancelled it (Cancelled, core/Fault.h).
 bool runCommand(QWidget* parent, const std::function<void()>& command);
 
 // The wait cursor, for as long as a long step of a command runs.

@@ -27,6 +27,7 @@ PictureArea* Controls::picture() const {
 
 void Controls::setZoom(double zoom, QPoint origin) {
     zoom_ = zoom;
+    origin_ = origin;
     window_->setFont(zoomedFont(defaultPt, false, zoom));
     for (const Row& row : rows_)
         if (row.kind != Kind::PlotLine) layOut(row, byName.value(QString::fromLatin1(row.name)), zoom, origin);

@@ -144,6 +144,7 @@ public:
     // and origin (0, 0) it is the design as built.
     void setZoom(double zoom, QPoint origin = {});
     double zoom() const { return zoom_; }
+    QPoint origin() const { return origin_; }
 
     QHash<QString, QWidget*> byName;
 
@@ -152,6 +153,7 @@ private:
     QWidget* window_ = nullptr;
     std::span<const Row> rows_;
     double zoom_ = 1.0;
+    QPoint origin_;
 };
 
 // Builds every row into window, in table order, at zoom 1, and raises

@@ -19,23 +19,17 @@
 // as under it follows the moves that were dropped.
 // A short command runs the same steps in place, with no thread and no loop.
 
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
 #include <type_traits>
 
+#include "core/Fault.h"
+
 class QWidget;
 
 namespace varenko::ui {
-
-// The end of a command whose long step the user stopped with Escape. It is
-// not a fault: runCommand ends the command without a message.
-class Cancelled : public std::exception {
-public:
-    const char* what() const noexcept override { return "command cancelled"; }
-};
 
 class LongSteps {
 public:

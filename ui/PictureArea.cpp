@@ -9,12 +9,9 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <new>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -133,33 +130,29 @@ void PictureArea::follow() const {
     const int logicalW = std::max(0, width() - 2 * borderPx);
     const int logicalH = std::max(0, height() - 2 * borderPx);
     const QSize device(qRound(logicalW * ratio), qRound(logicalH * ratio));
-    if (ratio == ratio_ && zoom_ == drawnZoom_ && image_.size() == device) return;
+    Shown& s = shown_;
+    if (ratio == s.ratio && zoom_ == s.zoom && s.image.size() == device) return;
 
     QImage base = renderBase(device, ratio);
     QImage image = base;
-    const bool rescaled = ratio != ratio_ || zoom_ != drawnZoom_ || image_.isNull();
-    if (!image.isNull() && rescaled && !record_.dropped) {
+    const bool rescaled = ratio != s.ratio || zoom_ != s.zoom || s.image.isNull();
+    if (!image.isNull() && rescaled && kept_.whole()) {
         // The kept polylines drawn afresh, in order, as drawing them now would.
-        const Rasteriser r = rasteriserOf(image, zoom_, ratio);
-        for (const auto& line : record_.polylines)
-            r.drawPolyline(std::span<const float>(line->xy.get(), 2 * line->points), line->colour);
-    } else if (!image.isNull() && !image_.isNull()) {
+        kept_.redraw(rasteriserOf(image, zoom_, ratio));
+    } else if (!image.isNull() && !s.image.isNull()) {
         // The pixels carried over: a size change keeps them where they were,
         // a change of ratio or zoom scales them.
-        carryOver(image, image_, base_, (drawnZoom_ * ratio_) / (zoom_ * ratio));
+        carryOver(image, s.image, s.base, (s.zoom * s.ratio) / (zoom_ * ratio));
     }
-    base_ = std::move(base);
-    image_ = std::move(image);
-    ratio_ = ratio;
-    drawnZoom_ = zoom_;
+    s = Shown{std::move(base), std::move(image), ratio, zoom_};
 }
 
 void PictureArea::addDecoration(const DecorationLine& line) {
     follow();
     // Drawing is idempotent, so a line follow() has just drawn with the
     // others may be drawn again.
-    drawDecoration(base_, zoom_, ratio_, line);
-    drawDecoration(image_, zoom_, ratio_, line);
+    drawDecoration(shown_.base, zoom_, shown_.ratio, line);
+    drawDecoration(shown_.image, zoom_, shown_.ratio, line);
     update();
 }
 
@@ -169,61 +162,11 @@ void PictureArea::setZoom(double zoom) {
     update();
 }
 
-float* PictureArea::takeSpare(Spares& spares, std::size_t points) {
-    for (auto s = spares.begin(); s != spares.end(); ++s)
-        if (s->room == points) {
-            float* const xy = s->xy.release();
-            spares.erase(s);
-            return xy;
-        }
-    spares.clear();
-    return nullptr;
-}
-
-std::size_t PictureArea::drawKept(QImage& image, Record& record, Spares& spares, double zoom, double ratio,
-                                  std::size_t points, const PointSource& source, std::uint32_t colour) {
-    const Rasteriser r = rasteriserOf(image, zoom, ratio);
-    if (points < 2) return r.drawPolyline(points, source, colour);  // nothing to draw or keep
-    float* kept = nullptr;
-    if (!record.dropped && points <= recordCapPoints - record.points) {
-        kept = takeSpare(spares, points);
-        if (!kept) kept = new (std::nothrow) float[2 * points];
-    }
-    if (!kept) {
-        record = Record{.polylines = {}, .points = 0, .dropped = true};
-        return r.drawPolyline(points, source, colour);
-    }
-    std::unique_ptr<float[]> xy(kept);
-    const PointSource keeping = [&](std::size_t first, std::size_t count, float* out) {
-        const std::size_t got = std::min(source(first, count, out), count);
-        if (got == 0) return got;
-        // Two threads' ranges meet at a point, which both take, each as the
-        // first or the last point of a call: those are stored atomically, so
-        // that the two stores of the same value do not race.
-        float* to = kept + 2 * first;
-        const auto store = [&](std::size_t j) {
-            std::atomic_ref<float>(to[2 * j]).store(out[2 * j], std::memory_order_relaxed);
-            std::atomic_ref<float>(to[2 * j + 1]).store(out[2 * j + 1], std::memory_order_relaxed);
-        };
-        store(0);
-        store(got - 1);
-        if (got > 2) std::copy_n(out + 2, 2 * (got - 2), to + 2);
-        return got;
-    };
-    const std::size_t drawn = r.drawPolyline(points, keeping, colour);
-    try {
-        record.polylines.push_back(std::make_shared<Polyline>(Polyline{std::move(xy), drawn, points, colour}));
-        record.points += points;
-    } catch (const std::bad_alloc&) {
-        record = Record{.polylines = {}, .points = 0, .dropped = true};
-    }
-    return drawn;
-}
-
 std::size_t PictureArea::drawPolyline(std::size_t points, const PointSource& source, QColor colour) {
     follow();
-    if (image_.isNull()) return points;
-    const std::size_t drawn = drawKept(image_, record_, spares_, zoom_, ratio_, points, source, opaque(colour));
+    if (shown_.image.isNull()) return points;
+    const std::size_t drawn =
+        kept_.draw(rasteriserOf(shown_.image, zoom_, shown_.ratio), spares_, points, source, opaque(colour));
     updatePicture();
     return drawn;
 }
@@ -232,59 +175,45 @@ void PictureArea::updatePicture() { update(borderPx, borderPx, width() - 2 * bor
 
 void PictureArea::clear() {
     follow();
-    image_ = base_;  // shared until the next drawing detaches it
-    std::size_t room = 0;
-    for (const Spare& s : spares_) room += s.room;
-    for (const auto& line : record_.polylines)
-        if (line.use_count() == 1 && keepsStorageOf(line->room) && room + line->room <= recordCapPoints) {
-            room += line->room;
-            spares_.push_back(Spare{std::move(line->xy), line->room});
-        }
-    record_ = {};
+    shown_.image = shown_.base;  // shared until the next drawing detaches it
+    kept_.clear(spares_);
     update();
 }
 
 PictureArea::Draft PictureArea::draft(bool empty) const {
     follow();
     Draft d;
-    d.image_ = empty ? base_ : image_;
+    d.image_ = empty ? shown_.base : shown_.image;
     // Its own pixels now, on this thread: the draft may be drawn on another.
     d.image_.detach();
-    if (!empty) d.record_ = record_;
-    d.spares_ = std::move(spares_);
-    spares_.clear();
-    d.zoom_ = drawnZoom_;
-    d.ratio_ = ratio_;
+    if (!empty) d.kept_ = kept_;
+    d.spares_ = std::exchange(spares_, {});
+    d.zoom_ = shown_.zoom;
+    d.ratio_ = shown_.ratio;
     return d;
 }
 
 bool PictureArea::put(Draft&& draft) {
     follow();
-    if (draft.zoom_ != drawnZoom_ || draft.ratio_ != ratio_ || draft.image_.size() != image_.size())
+    if (draft.zoom_ != shown_.zoom || draft.ratio_ != shown_.ratio || draft.image_.size() != shown_.image.size())
         return false;
-    image_ = std::move(draft.image_);
-    record_ = std::move(draft.record_);
+    shown_.image = std::move(draft.image_);
+    kept_ = std::move(draft.kept_);
     // What the draft did not take goes back beside what clear() kept, within
     // the same bound.
-    std::size_t room = 0;
-    for (const Spare& s : spares_) room += s.room;
-    for (Spare& s : draft.spares_)
-        if (room + s.room <= recordCapPoints) {
-            room += s.room;
-            spares_.push_back(std::move(s));
-        }
+    spares_.keepAll(std::move(draft.spares_));
     update();
     return true;
 }
 
 std::size_t PictureArea::Draft::drawPolyline(std::size_t points, const PointSource& source, QColor colour) {
     if (image_.isNull()) return points;
-    return drawKept(image_, record_, spares_, zoom_, ratio_, points, source, opaque(colour));
+    return kept_.draw(rasteriserOf(image_, zoom_, ratio_), spares_, points, source, opaque(colour));
 }
 
 QImage PictureArea::picture() const {
     follow();
-    return image_;
+    return shown_.image;
 }
 
 void PictureArea::paintEvent(QPaintEvent*) {
@@ -299,7 +228,7 @@ void PictureArea::paintEvent(QPaintEvent*) {
     p.fillRect(1, 1, 1, h - 2, QColor(edgeDarkShadow));
     p.fillRect(1, h - 2, w - 2, 1, QColor(edgeLight));
     p.fillRect(w - 2, 1, 1, h - 2, QColor(edgeLight));
-    if (!image_.isNull()) p.drawImage(QPoint(borderPx, borderPx), image_);
+    if (!shown_.image.isNull()) p.drawImage(QPoint(borderPx, borderPx), shown_.image);
 }
 
 void PictureArea::mouseMoveEvent(QMouseEvent* event) {

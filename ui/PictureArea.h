@@ -12,8 +12,9 @@
 // It also keeps the points of every polyline drawn since clear(), in order,
 // so that a change of zoom or screen ratio draws them afresh: the picture is
 // then the one drawing at the new zoom gives. The points it keeps are
-// bounded (recordCapPoints); beyond that it keeps none until clear(), and a
-// change of zoom or ratio scales the pixels drawn so far instead.
+// bounded (recordCapPoints, ui/Drawing/KeptPoints.h); beyond that it keeps
+// none until clear(), and a change of zoom or ratio scales the pixels drawn
+// so far instead.
 
 #include <QColor>
 #include <QImage>
@@ -25,10 +26,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <memory>
-#include <vector>
 
-#include "core/ProfiloLungo.h"
+#include "ui/Drawing/KeptPoints.h"
 #include "ui/Rasteriser.h"
 
 namespace varenko::ui {
@@ -58,13 +57,8 @@ class PictureArea : public QWidget {
     Q_OBJECT
 public:
     static constexpr int borderPx = 2;  // sunken frame around the drawing area
-    // The most points a picture keeps to draw afresh: 16 MiB, the two curves
-    // of a plot up to N of about 1 000 000. Three such records can exist at
-    // once (the main picture's, a long plot's draft, the enlarged view's), so
-    // together they stay under 50 MB beside the sample arrays. The storage
-    // of the curves a clear() removes, as much again at most, is kept for
-    // the next plot's (see Spare). A bound on memory, not the long rule.
-    static constexpr std::size_t recordCapPoints = std::size_t{1} << 21;
+    // The most points a picture keeps to draw afresh (ui/Drawing/KeptPoints.h).
+    static constexpr std::size_t recordCapPoints = drawing::KeptPoints::capPoints;
 
     explicit PictureArea(QWidget* parent = nullptr);
 
@@ -77,39 +71,8 @@ public:
     void clear();
     // Whether clear() keeps the storage of a polyline of that many points
     // for the next one of the same length: a long one's (core/ProfiloLungo.h).
-    static bool keepsStorageOf(std::size_t points) { return lungo(points); }
+    static bool keepsStorageOf(std::size_t points) { return drawing::KeptPoints::keepsStorageOf(points); }
 
-private:
-    // The polylines drawn since clear(), in drawing order, as drawn: their
-    // points in twips and their colour. Shared, not copied, by a draft, and
-    // then no longer changed.
-    struct Polyline {
-        std::unique_ptr<float[]> xy;
-        std::size_t points;
-        std::size_t room;  // points xy has room for
-        std::uint32_t colour;
-    };
-    struct Record {
-        std::vector<std::shared_ptr<Polyline>> polylines;
-        std::size_t points = 0;  // room taken by them, in points
-        bool dropped = false;    // beyond recordCapPoints since clear()
-    };
-    // The storage of a long polyline that clear() removed, kept for the next
-    // one of the same length (the same N plotted again): its pages are
-    // neither given back to the system on the window's thread nor faulted in
-    // afresh by the drawing threads, a few ms of a plot of 10^6 that no
-    // second core shortens.
-    struct Spare {
-        std::unique_ptr<float[]> xy;
-        std::size_t room;  // points
-    };
-    using Spares = std::vector<Spare>;
-    // Storage for a polyline of exactly `points`: a spare of that room, or
-    // null, having let the spares go, so that the new storage and the old
-    // are not held together.
-    static float* takeSpare(Spares& spares, std::size_t points);
-
-public:
     // A copy of the picture to draw on while the picture goes on showing
     // what it shows, also away from the window's thread: a plot draws its
     // curves into one and puts it on once they are done. The copy is of the
@@ -122,8 +85,8 @@ public:
     private:
         friend class PictureArea;
         QImage image_;
-        Record record_;
-        Spares spares_;  // the picture's, taken for this draft's curves
+        drawing::KeptPoints kept_;
+        drawing::SpareStorage spares_;  // the picture's, taken for this draft's curves
         double zoom_ = 1.0;
         double ratio_ = 0.0;
     };
@@ -170,21 +133,21 @@ private:
     // keeping the curves drawn so far.
     void follow() const;
     QImage renderBase(QSize deviceSize, double ratio) const;
-    // Draws a polyline into image and keeps its points in record, unless
-    // they would take it beyond recordCapPoints: then record keeps none.
-    static std::size_t drawKept(QImage& image, Record& record, Spares& spares, double zoom, double ratio,
-                                std::size_t points, const PointSource& source, std::uint32_t colour);
 
-    // The kept picture follows the widget's size and its screen's ratio
-    // lazily, also when only read (picture()), hence mutable.
-    mutable QImage base_;   // white and the decoration lines
-    mutable QImage image_;  // base_ with the curves drawn on it
-    Record record_;         // the curves of image_
+    // What the drawing area shows, as last brought to the widget's size and
+    // its screen's ratio. It follows them lazily, also when only read
+    // (picture()), hence mutable.
+    struct Shown {
+        QImage base;   // white and the decoration lines
+        QImage image;  // base with the curves drawn on it
+        double ratio = 0.0;
+        double zoom = 1.0;  // the zoom the images are drawn at
+    };
+    mutable Shown shown_;
+    drawing::KeptPoints kept_;  // the curves of shown_.image
     // Storage of cleared curves, for the next ones; handed to a draft, hence
     // mutable: it is not part of what the picture shows.
-    mutable Spares spares_;
-    mutable double ratio_ = 0.0;
-    mutable double drawnZoom_ = 1.0;  // the zoom the images are drawn at
+    mutable drawing::SpareStorage spares_;
     double zoom_ = 1.0;
 };
 

@@ -8,9 +8,6 @@
 
 #include "core/Fault.h"
 #include "ui/Accessibility.h"
-#include "ui/Form1/Form1Layout.h"
-#include "ui/Form2/Form2Layout.h"
-#include "ui/Layout.h"
 #include "ui/PictureArea.h"
 
 namespace varenko::ui {
@@ -45,39 +42,21 @@ void drawCurve(const CurveSink& draw, const PlotGeometry& g, double N,
     if (draw(points, source) < points && !stop.stop_requested()) throw Fault(FaultKind::OutOfRange);
 }
 
-namespace {
-
-// A label of a plot, named alike in both windows: a name one of the tables
-// has not, or a control of another kind there, does not compile.
-class PlotLabel {
-public:
-    consteval PlotLabel(const char* name) : name_(form1::Label(name).name()) {
-        (void)form2::Label(name);
-    }
-    QLabel* in(const Controls& c) const { return c.label(QLatin1String(name_)); }
-    QWidget* widgetIn(const Controls& c) const { return c.widget(QLatin1String(name_)); }
-
-private:
-    const char* name_;
-};
-
-}  // namespace
-
-void writeTicks(const Controls& c, const PlotTexts& t) {
-    PlotLabel("Label17").in(c)->setText(t.l);
-    PlotLabel("Label63").in(c)->setText(t.quarter);
-    PlotLabel("Label19").in(c)->setText(t.half);
-    PlotLabel("Label64").in(c)->setText(t.threeQuarters);
+void writeTicks(const PlotLabels& labels, const PlotTexts& t) {
+    labels.l->setText(t.l);
+    labels.quarter->setText(t.quarter);
+    labels.half->setText(t.half);
+    labels.threeQuarters->setText(t.threeQuarters);
 }
 
-void writeMaximumV(const Controls& c, const PlotTexts& t) {
-    PlotLabel("Label60").widgetIn(c)->show();
-    showText(PlotLabel("Label27").in(c), t.maxV);
+void writeMaximumV(const PlotLabels& labels, const PlotTexts& t) {
+    labels.captionV->show();
+    showText(labels.maxV, t.maxV);
 }
 
-void writeMaximumI(const Controls& c, const PlotTexts& t) {
-    PlotLabel("Label61").widgetIn(c)->show();
-    showText(PlotLabel("Label18").in(c), t.maxI);
+void writeMaximumI(const PlotLabels& labels, const PlotTexts& t) {
+    labels.captionI->show();
+    showText(labels.maxI, t.maxI);
 }
 
 }  // namespace varenko::ui

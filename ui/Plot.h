@@ -1,8 +1,8 @@
 #pragma once
-// What both profile plots share: how a curve lies in its picture (ui/PlotPlan.h;
-// each window's numbers stand in its own layout header), the labels around a plot,
-// named alike in both windows, the target a plot command draws into, and the
-// drawing of one curve from the sampled moduli.
+// What both profile plots share: the labels around a plot, named alike in
+// both windows, the target a plot command draws into, and the drawing of one
+// curve from the sampled moduli. How a curve lies in its picture is in
+// ui/PlotPlan.h; each window's numbers stand in its own layout header.
 
 #include <QString>
 
@@ -11,12 +11,15 @@
 #include <stop_token>
 #include <vector>
 
+#include "ui/Layout.h"
 #include "ui/PlotPlan.h"
 #include "ui/Rasteriser.h"
 
+class QLabel;
+class QWidget;
+
 namespace varenko::ui {
 
-class Controls;
 class PictureArea;
 
 // The texts a plot command writes around its curves: the tick values of the
@@ -30,9 +33,22 @@ struct PlotTexts {
 // (l), Label63 (l/4), Label19 (l/2) and Label64 (3l/4); the maxima Label27
 // and Label18, each with its caption Label60 or Label61 ("max="), hidden
 // until the maximum is written.
-void writeTicks(const Controls& controls, const PlotTexts& texts);
-void writeMaximumV(const Controls& controls, const PlotTexts& texts);
-void writeMaximumI(const Controls& controls, const PlotTexts& texts);
+struct PlotLabels {
+    QLabel *l, *quarter, *half, *threeQuarters;
+    QLabel *maxV, *maxI;
+    QWidget *captionV, *captionI;
+};
+// Those of a window, by its table's handles (form1::Label, form2::Label): a
+// name its table has not, or a control of another kind there, does not compile.
+template <class Label>
+PlotLabels plotLabels(const Controls& c) {
+    return {c.label(Label("Label17")), c.label(Label("Label63")), c.label(Label("Label19")),
+            c.label(Label("Label64")), c.label(Label("Label27")), c.label(Label("Label18")),
+            c.widget(Label("Label60")), c.widget(Label("Label61"))};
+}
+void writeTicks(const PlotLabels& labels, const PlotTexts& texts);
+void writeMaximumV(const PlotLabels& labels, const PlotTexts& texts);
+void writeMaximumI(const PlotLabels& labels, const PlotTexts& texts);
 
 // What a plot command draws into: the geometry of its curves, the picture
 // and what else happens with the first segment of each curve. A long plot

@@ -1,5 +1,7 @@
 #include "ui/PlotPlan.h"
 
+#include <utility>
+
 #include "texts/TestiCampi.h"
 
 namespace varenko::ui {
@@ -17,68 +19,52 @@ std::string unsignedZero(std::string reading) {
 
 }  // namespace
 
-PointPlan planPoint(const DatiLinea& line, double x, std::string_view separator) {
-    // |V(x)| is written as soon as the core knows it, so that a fault of the
-    // current leaves it shown.
-    std::optional<Step<std::string>> V;
-    Step<PointTexts> rest = Step<PointTexts>::of([&] {
-        const RisultatiPunto r = CalcoloPunto(line, x, [&](double ModuloV) {
-            V = Step<std::string>::of([&] { return TestoFormato(ModuloV, FormatoPunto, separator); });
-            V->get();
-        });
-        return PointTexts{TestoFormato(r.ModuloI, FormatoPunto, separator),
-                          TestoFormato(r.ReZ, FormatoPunto, separator),
-                          TestoFormato(r.ImZ, FormatoPunto, separator),
-                          TestoFormato(r.P, FormatoPunto, separator)};
+PointTexts pointTexts(const DatiLinea& line, double x, std::string_view separator,
+                      const std::function<void(const std::string& V)>& showV) {
+    const RisultatiPunto r = CalcoloPunto(line, x, [&](double ModuloV) {
+        showV(TestoFormato(ModuloV, FormatoPunto, separator));
     });
-    if (!V) V = Step<std::string>(rest.fault());
-    return {*V, rest};
+    return PointTexts{TestoFormato(r.ModuloI, FormatoPunto, separator),
+                      TestoFormato(r.ReZ, FormatoPunto, separator),
+                      TestoFormato(r.ImZ, FormatoPunto, separator),
+                      TestoFormato(r.P, FormatoPunto, separator)};
 }
 
-RatioPlan planRatio(double length, double kv, double f, std::string_view separator) {
-    const Step<double> ratio = Step<double>::of([&] { return quotient(finite(f * length), finite(kv * 300)); });
-    auto text = [&](auto write) {
-        return Step<std::string>::of([&] { return write(ratio.get()); });
-    };
-    return {ratio,
-            text([&](double r) { return TestoFormato(r, FormatoRapporto, separator); }),
-            text([](double r) { return TestoIngresso(r, FormatoRapporto); })};
+double wavelengthRatio(double length, double kv, double f) {
+    return quotient(finite(f * length), finite(kv * 300));
 }
 
-Step<Massimi> samplePlot(const DatiLinea& line, double N, std::vector<double>& V,
-                         std::vector<double>& I, const OpzioniCampionamento& options) {
-    return Step<Massimi>::of([&] { return CampionaLinea(line, N, V, I, options); });
+std::string ratioShown(double ratio, std::string_view separator) {
+    return TestoFormato(ratio, FormatoRapporto, separator);
 }
 
-PlotPlan planPlot(const PlotGeometry& g, double l, const Massimi& m, std::string_view separator) {
-    auto number = [&](auto value) {
-        return Step<std::string>::of([&] { return TestoNumero(value(), separator); });
-    };
-    auto maximum = [&](double value) {
-        return Step<std::string>::of([&] { return TestoFormato(value, FormatoMassimi, separator); });
-    };
-    return {Step<double>::of([&] { return quotient(g.heightV, m.Vmax); }),
-            Step<double>::of([&] { return quotient(g.heightI, m.Imax); }),
-            number([&] { return l; }),
-            number([&] { return l / 4; }),
-            number([&] { return l / 2; }),
-            number([&] { return finite(3 * l) / 4; }),
-            maximum(m.Vmax),
-            maximum(m.Imax)};
+std::string ratioInput(double ratio) { return TestoIngresso(ratio, FormatoRapporto); }
+
+double curveScale(double height, double maximum) { return quotient(height, maximum); }
+
+TickTexts tickTexts(double l, std::string_view separator) {
+    TickTexts t;
+    t.l = TestoNumero(l, separator);
+    t.quarter = TestoNumero(l / 4, separator);
+    t.half = TestoNumero(l / 2, separator);
+    t.threeQuarters = TestoNumero(finite(3 * l) / 4, separator);
+    return t;
 }
 
-Step<ReadingTexts> planReading(const ReadoutGrid& g, double height, double X, double Y,
-                               std::string_view lText, std::string_view maximumText,
-                               std::string_view separator) {
-    return Step<ReadingTexts>::of([&] {
-        const double l = LeggiEtichetta(lText, separator);
-        const double position = (X - g.left) * l / g.axisSpan;
-        const double maximum = LeggiEtichetta(maximumText, separator);
-        const double value = (g.baseline - Y) * maximum / height;
-        std::string positionText = unsignedZero(TestoFormato(position, FormatoCursore, separator));
-        std::string valueText = unsignedZero(TestoFormato(value, FormatoCursore, separator));
-        return ReadingTexts{std::move(positionText), std::move(valueText)};
-    });
+std::string maximumText(double maximum, std::string_view separator) {
+    return TestoFormato(maximum, FormatoMassimi, separator);
+}
+
+ReadingTexts readingTexts(const ReadoutGrid& g, double height, double X, double Y,
+                          std::string_view lText, std::string_view maxText,
+                          std::string_view separator) {
+    const double l = LeggiEtichetta(lText, separator);
+    const double position = (X - g.left) * l / g.axisSpan;
+    const double maximum = LeggiEtichetta(maxText, separator);
+    const double value = (g.baseline - Y) * maximum / height;
+    std::string positionText = unsignedZero(TestoFormato(position, FormatoCursore, separator));
+    std::string valueText = unsignedZero(TestoFormato(value, FormatoCursore, separator));
+    return ReadingTexts{std::move(positionText), std::move(valueText)};
 }
 
 }  // namespace varenko::ui

@@ -1,18 +1,17 @@
 #pragma once
-// What the commands of the main window show, worked out with no widget: the
+// What the commands of the windows show, worked out with no widget: the
 // values and texts of a point calculation, of the wavelength-ratio
-// calculator and of a plot (its scales, the texts of its maxima and ticks,
-// its curves as polylines in twips). Each step holds its value or the fault
-// it met; a window shows the steps in its own order and stops at the first
-// fault it takes, exactly where the step would have met it. Plain C++: no
-// toolkit.
+// calculator, of a plot (its scales, the texts of its maxima and ticks, its
+// curves as polylines in twips) and of the enlarged view's readout. Each
+// function gives its value or throws the Fault it meets; a window calls them
+// in the order it shows their results, so a command stops exactly where it
+// meets the fault. Plain C++: no toolkit.
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "core/Fault.h"
@@ -21,56 +20,22 @@
 
 namespace varenko::ui {
 
-// A step's value, or the fault it met.
-template <class T>
-class Step {
-public:
-    // The value f gives, or the fault it throws.
-    template <class F>
-    static Step of(F&& f) {
-        try {
-            return Step(std::forward<F>(f)());
-        } catch (const Fault& fault) {
-            return Step(fault.kind());
-        }
-    }
-    explicit Step(T value) : value_(std::move(value)) {}
-    explicit Step(FaultKind fault) : fault_(fault) {}
-
-    bool ok() const { return value_.has_value(); }
-    FaultKind fault() const { return fault_; }
-    // The value, or a Fault of the step's kind: where the window takes it is
-    // where the command meets the fault.
-    const T& get() const {
-        if (!value_) throw Fault(fault_);
-        return *value_;
-    }
-
-private:
-    std::optional<T> value_;
-    FaultKind fault_ = FaultKind::OutOfRange;
-};
-
-// The point calculation at x: |V(x)|, known before any current is computed,
-// and the four results that follow it, all four or the fault.
+// The point calculation at x: the text of |V(x)|, handed to showV as soon
+// as it is known, before any current is computed (a fault of the current
+// leaves it shown), then the texts of the four results that follow it, all
+// four made before any is shown.
 struct PointTexts {
     std::string I, ReZ, ImZ, P;
 };
-struct PointPlan {
-    Step<std::string> V;
-    Step<PointTexts> rest;
-};
-PointPlan planPoint(const DatiLinea& line, double x, std::string_view separator);
+PointTexts pointTexts(const DatiLinea& line, double x, std::string_view separator,
+                      const std::function<void(const std::string& V)>& showV);
 
 // The wavelength-ratio calculator: l/lambda = l f / (kv c), c = 300 with f
 // in MHz and l in metres; its text as shown, and as an input text with "."
 // for its separator.
-struct RatioPlan {
-    Step<double> ratio;
-    Step<std::string> shown;
-    Step<std::string> input;
-};
-RatioPlan planRatio(double length, double kv, double f, std::string_view separator);
+double wavelengthRatio(double length, double kv, double f);
+std::string ratioShown(double ratio, std::string_view separator);
+std::string ratioInput(double ratio);
 
 // Where a profile lies in its picture, in twips (y downwards).
 struct PlotGeometry {
@@ -87,21 +52,17 @@ struct PlotGeometry {
 // window's thread: whether its N + 2 samples are long (core/ProfiloLungo.h).
 inline bool isLongPlot(double N) { return lungo(N + 2); }
 
-// The samples of a plot, N + 2 of each modulus into V and I
-// (CampionaLinea), and their maxima, or the fault the sampling met. A stop
-// asked through the options is not a fault: CampionamentoAnnullato.
-Step<Massimi> samplePlot(const DatiLinea& line, double N, std::vector<double>& V,
-                         std::vector<double>& I, const OpzioniCampionamento& options);
+// The scale of a curve, height / maximum: a zero maximum is a
+// Fault(DivisionByZero).
+double curveScale(double height, double maximum);
 
-// A plot of a sampled profile: the scale of each curve, height/maximum, and
-// the texts around it, the ticks l, l/4, l/2, 3l/4 and the two maxima.
-struct PlotPlan {
-    Step<double> scaleV, scaleI;
-    Step<std::string> l, quarter, half, threeQuarters;
-    Step<std::string> maxV, maxI;
+// The texts around a plot of a line l wavelengths long: the ticks l, l/4,
+// l/2, 3l/4, made in that order, and a maximum with pattern 00.000E+00.
+struct TickTexts {
+    std::string l, quarter, half, threeQuarters;
 };
-PlotPlan planPlot(const PlotGeometry& geometry, double l, const Massimi& maxima,
-                  std::string_view separator);
+TickTexts tickTexts(double l, std::string_view separator);
+std::string maximumText(double maximum, std::string_view separator);
 
 // A curve as a polyline in twips: point i (0 ... N + 1) of the moduli at
 // (left + i*span/N, baseline - moduli(i)*k).
@@ -128,8 +89,8 @@ struct ReadoutGrid {
 struct ReadingTexts {
     std::string position, value;
 };
-Step<ReadingTexts> planReading(const ReadoutGrid& grid, double height, double X, double Y,
-                               std::string_view lText, std::string_view maximumText,
-                               std::string_view separator);
+ReadingTexts readingTexts(const ReadoutGrid& grid, double height, double X, double Y,
+                          std::string_view lText, std::string_view maxText,
+                          std::string_view separator);
 
 }  // namespace varenko::ui

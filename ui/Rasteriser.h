@@ -42,8 +42,8 @@
 // whatever the slopes. (Nearly every segment of a long curve has both ends
 // in one design column; a run of them marks there the bands of its ends'
 // design rows and all between, so the pass keeps that run and needs no
-// division; see gatherWalk().) A long polyline is gathered on several threads, each
-// over a range of points into runs of its own; the runs are merged and each
+// division; see ui/Drawing/ColumnRuns.cpp.) A long polyline is gathered on
+// several threads, each over a range of points into runs of its own; the runs are merged and each
 // thread fills a range of columns. From the first segment that goes back in
 // x, or has an end that is not finite, the rest is drawn segment by segment.
 

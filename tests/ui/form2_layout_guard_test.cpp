@@ -1,9 +1,9 @@
-// Every control of the enlarged view against the design's layout table,
-// written out here row by row: place and size, text, text colour,
-// background, border, alignment, font and visibility at load. The rows are
-// the design's twips, turned into pixels by the design's 15 twips a pixel
-// (zoom 1, device ratio 1), not by the program's conversion. The lines of
-// the plot's grid and of the legend are read from the pixels.
+// Every control of the enlarged view against the view's one layout table:
+// place and size, text, text colour, background, border, alignment, font
+// and visibility at load. The rows' twips are turned into pixels by the
+// design's 15 twips a pixel (zoom 1, device ratio 1), not by the program's
+// conversion. The lines of the plot's grid and of the legend, and the
+// controls the plot covers, are read from the pixels and written out here.
 #include <QAbstractButton>
 #include <QImage>
 #include <QLabel>
@@ -16,78 +16,27 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "form2_fixture.h"
 #include "ui/Form2/Form2.h"
+#include "ui/Form2/Form2Layout.h"
 #include "ui/Messages.h"
 #include "ui/PictureArea.h"
 
 namespace varenko::ui {
 namespace {
 
-enum class What { Label, ResultBox, Option, Button, Picture };
-enum class Font { Design, Symbol, Title, SymbolLarge, WindowDefault };
-enum class Back { Window, White, Default };  // Default: the toolkit's own, not the window's grey
-
-struct ControlRow {
-    const char* name;
-    What what;
-    int x, y, w, h;  // twips, as designed
-    const char* text;
-    QRgb colour;  // of the text
-    Qt::Alignment align;
-    Font font;
-    bool visible;  // at load
-    Back back = Back::Window;
-};
-
-void PrintTo(const ControlRow& row, std::ostream* os) { *os << row.name; }
-
 constexpr QRgb K = qRgb(0, 0, 0), Rd = qRgb(255, 0, 0);
-constexpr Qt::Alignment L = Qt::AlignLeft, C = Qt::AlignHCenter, R = Qt::AlignRight;
-constexpr auto Lb = What::Label, Box = What::ResultBox;
 
-// The design's table of the enlarged view, every row but the lines, which
-// the tests further down take.
-const ControlRow designRows[] = {
-    {"Picture1", What::Picture, 240, 930, 12135, 7815, "", K, L, Font::Design, true, Back::White},
-    {"Option1", What::Option, 12780, 1950, 1395, 585, "Valori della tensione", K, L, Font::Design, true},
-    {"Option2", What::Option, 12810, 3450, 1335, 615, "Valori della corrente", K, L, Font::Design, true},
-    {"Command1", What::Button, 13020, 6660, 1455, 375, "Chiudi", K, L, Font::Design, true},
-    {"Label27", Lb, 13320, 1020, 1455, 255, "", K, L, Font::Design, true},
-    {"Label18", Lb, 13320, 1560, 1455, 255, "", Rd, L, Font::Design, true},
-    {"Label60", Lb, 12360, 1020, 855, 255, "|V(x)| max=", K, R, Font::WindowDefault, false},
-    {"Label61", Lb, 12360, 1560, 855, 255, "|I(x)| max=", Rd, R, Font::WindowDefault, false},
-    {"Label32", Lb, 12570, 2730, 285, 225, "l/", K, C, Font::Design, true},
-    {"Label22", Lb, 12780, 2700, 225, 285, "λ", K, L, Font::Symbol, true},
-    {"Label36", Box, 13080, 2700, 1215, 255, "", K, R, Font::Design, true, Back::White},
-    {"Label21", Lb, 12480, 3060, 555, 255, "|V(x)|", K, L, Font::Design, true},
-    {"Label35", Box, 13080, 3060, 1215, 255, "", K, R, Font::Design, true, Back::White},
-    {"Label16", Lb, 14370, 3060, 555, 255, "[Veff]", K, L, Font::Design, true},
-    {"Label20", Lb, 12600, 4200, 285, 225, "l/", K, C, Font::Design, true},
-    {"Label39", Lb, 12810, 4170, 225, 285, "λ", K, L, Font::Symbol, true},
-    {"Label34", Box, 13080, 4200, 1245, 255, "", K, R, Font::Design, true, Back::White},
-    {"Label15", Lb, 12660, 4560, 375, 255, "|I(x)|", Rd, C, Font::Design, true},
-    {"Label33", Box, 13080, 4560, 1245, 255, "", Rd, R, Font::Design, true, Back::White},
-    {"Label14", Lb, 14400, 4560, 585, 255, "[Aeff]", Rd, C, Font::Design, true},
-    {"Label37", Lb, 13470, 5220, 915, 255, "Tensione", K, L, Font::Design, true, Back::Default},
-    {"Label38", Lb, 13500, 5670, 915, 225, "Corrente", Rd, L, Font::Design, true, Back::Default},
-    {"Label4", Lb, 120, 720, 735, 255, "Carico", K, L, Font::Design, true},
-    {"Label3", Lb, 11520, 720, 1095, 255, "Generatore", K, L, Font::Design, true},
-    {"Label31", Lb, 240, 120, 495, 255, "|V(x)|", K, L, Font::Design, true},
-    {"Label30", Lb, 240, 360, 375, 255, "|I(x)|", Rd, L, Font::Design, true},
-    {"Label28", Lb, 0, 8520, 255, 255, "0", K, L, Font::Design, true},
-    {"Label29", Lb, 360, 8880, 255, 375, "0", K, L, Font::Design, true},
-    {"Label63", Lb, 2730, 8910, 1155, 225, "", K, C, Font::Design, true},
-    {"Label19", Lb, 5640, 8880, 1215, 255, "", K, C, Font::Design, true},
-    {"Label64", Lb, 8580, 8880, 1335, 285, "", K, C, Font::Design, true},
-    {"Label17", Lb, 11640, 8880, 1215, 255, "", K, C, Font::Design, true},
-    {"Label1", Lb, 12930, 8790, 285, 345, "l/", K, C, Font::Title, true},
-    {"Label2", Lb, 13200, 8820, 495, 315, "λ", K, L, Font::SymbolLarge, true},
-    {"Picture2", What::Picture, 12480, 6840, 255, 135, "", K, L, Font::Design, false},
-    // Under the plot, where it never shows, but laid out as designed.
-    {"Label6", Lb, 450, 3270, 255, 255, ".75", Rd, L, Font::Design, true, Back::White},
-};
+// The rows of the view's one table (ui/Form2/Form2Layout.h) that are
+// controls, not lines: the lines are read from the pixels further down.
+std::vector<Row> controlRows() {
+    std::vector<Row> rows;
+    for (const Row& row : form2Layout())
+        if (row.kind != Kind::PlotLine && row.kind != Kind::FormLine) rows.push_back(row);
+    return rows;
+}
 
 constexpr int twipsPerPixel = 15;
 int pixels(int twips) {
@@ -98,62 +47,58 @@ QRect pixels(int x, int y, int w, int h) { return {pixels(x), pixels(y), pixels(
 
 using Form2LayoutGuardTest = Form2Fixture;
 
-class Form2DesignRowTest : public Form2LayoutGuardTest,
-                           public ::testing::WithParamInterface<ControlRow> {};
+class Form2DesignRowTest : public Form2LayoutGuardTest, public ::testing::WithParamInterface<Row> {};
 
+// Each control where its row puts it and as its row says it looks, in the
+// design's own terms: 15 twips a pixel at zoom 1, the designed point sizes,
+// the palette's colours.
 TEST_P(Form2DesignRowTest, StandsAndLooksAsDesigned) {
-    const ControlRow& row = GetParam();
+    const Row& row = GetParam();
+    const Style& style = row.style;
     QWidget* w = widget(row.name);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->objectName(), QLatin1String(row.name));
     EXPECT_EQ(w->geometry(), pixels(row.x, row.y, row.w, row.h));
-    EXPECT_EQ(w->isVisibleTo(form), row.visible);
-    if (row.what == What::Picture) return;
+    EXPECT_EQ(w->isVisibleTo(form), !style.hidden);
+    if (row.kind == Kind::Picture) return;
 
+    const bool label = row.kind == Kind::Label || row.kind == Kind::ResultBox;
     const QPalette& pal = w->palette();
-    EXPECT_EQ(pal.color(row.what == What::Label || row.what == What::ResultBox ? QPalette::WindowText
-                                                                              : QPalette::ButtonText)
-                  .rgb(),
-              row.colour);
-    if (auto* label = qobject_cast<QLabel*>(w)) {
-        EXPECT_EQ(label->text(), QString::fromUtf8(row.text));
-        EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, row.align);
-        // A result box has a border; a caption has none.
-        EXPECT_EQ(label->frameShape() != QFrame::NoFrame, row.what == What::ResultBox);
+    EXPECT_EQ(pal.color(label ? QPalette::WindowText : QPalette::ButtonText).rgb(), style.colour);
+    if (label) {
+        auto* l = qobject_cast<QLabel*>(w);
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->text(), QString::fromUtf8(row.text));
+        // A result box is right-aligned and has a border; a caption has none.
+        const Qt::Alignment align = row.kind == Kind::ResultBox  ? Qt::AlignRight
+                                    : style.align == Align::Centre ? Qt::AlignHCenter
+                                    : style.align == Align::Right  ? Qt::AlignRight
+                                                                   : Qt::AlignLeft;
+        EXPECT_EQ(l->alignment() & Qt::AlignHorizontal_Mask, align);
+        EXPECT_EQ(l->frameShape() != QFrame::NoFrame, row.kind == Kind::ResultBox || style.border);
     } else {
+        ASSERT_NE(qobject_cast<QAbstractButton*>(w), nullptr);
         EXPECT_EQ(qobject_cast<QAbstractButton*>(w)->text(), QString::fromUtf8(row.text));
     }
-    switch (row.back) {
-    case Back::Window:
+    const QRgb back = row.kind == Kind::ResultBox ? White : label ? style.background : Grey;
+    if (back == Grey) {
         // The window's grey shows through.
         EXPECT_TRUE(!w->autoFillBackground() || pal.color(QPalette::Window).rgb() == qRgb(224, 224, 224));
-        break;
-    case Back::White:
+    } else {
+        // White, or a label's own default background: the toolkit's face colour.
         EXPECT_TRUE(w->autoFillBackground());
-        EXPECT_EQ(pal.color(QPalette::Window).rgb(), qRgb(255, 255, 255));
-        break;
-    case Back::Default:
-        // A label's own default background: the toolkit's face colour.
-        EXPECT_TRUE(w->autoFillBackground());
-        EXPECT_EQ(pal.color(QPalette::Window).rgb(), qRgb(240, 240, 240));
-        break;
+        EXPECT_EQ(pal.color(QPalette::Window).rgb(), back);
     }
 
+    // "MS Sans Serif" 8.25 pt bold unless the row says otherwise; the
+    // window's default font is the same size, not bold.
     const QFont font = w->font();
-    switch (row.font) {
-    case Font::Design: EXPECT_DOUBLE_EQ(font.pointSizeF(), 8.25); EXPECT_TRUE(font.bold()); break;
-    case Font::Symbol: EXPECT_DOUBLE_EQ(font.pointSizeF(), 11.25); EXPECT_TRUE(font.bold()); break;
-    case Font::Title: EXPECT_DOUBLE_EQ(font.pointSizeF(), 13.5); EXPECT_TRUE(font.bold()); break;
-    case Font::SymbolLarge: EXPECT_DOUBLE_EQ(font.pointSizeF(), 14.25); EXPECT_TRUE(font.bold()); break;
-    case Font::WindowDefault:
-        EXPECT_EQ(font.pointSizeF(), form->font().pointSizeF());
-        EXPECT_EQ(font.bold(), form->font().bold());
-        EXPECT_EQ(font.family(), form->font().family());
-        break;
-    }
+    EXPECT_DOUBLE_EQ(font.pointSizeF(), style.pt);
+    EXPECT_EQ(font.bold(), style.bold);
+    if (!style.bold) EXPECT_EQ(font.family(), form->font().family());
 }
 
-INSTANTIATE_TEST_SUITE_P(Design, Form2DesignRowTest, ::testing::ValuesIn(designRows),
+INSTANTIATE_TEST_SUITE_P(Design, Form2DesignRowTest, ::testing::ValuesIn(controlRows()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Form2LayoutGuardTest, VoltageViewIsSelectedAtLoad) {

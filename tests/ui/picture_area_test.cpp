@@ -32,7 +32,6 @@
 #include <optional>
 #include <ostream>
 #include <random>
-#include <ranges>
 #include <set>
 #include <stop_token>
 #include <utility>
@@ -871,7 +870,7 @@ TEST_P(DrawnAfresh, AsDrawingAtTheNewZoomOrRatio) {
             EXPECT_TRUE(samePicture(area->picture(), drawnThere(shows)));
             break;
         case Step::Kind::OrderShows:
-            ASSERT_FALSE(samePicture(drawnThere(shows), drawnThere(std::views::reverse(shows))))
+            ASSERT_FALSE(samePicture(drawnThere(shows), drawnThere(std::vector<Drawing>(shows.rbegin(), shows.rend()))))
                 << "the drawings must cross";
             break;
         }
@@ -921,8 +920,9 @@ TEST(PictureArea, BeyondTheKeptPointsAZoomDownLeavesNoHoles) {
     EXPECT_EQ(pieces(down), 1);
     // Every column the curve crosses at zoom 1 still has its pixels: from
     // design column 8 (120 twips) to 434 (6520 twips).
-    EXPECT_EQ(std::set<int>(std::views::keys(down).begin(), std::views::keys(down).end()).size(),
-              std::size_t(434 - 8 + 1));
+    std::set<int> columns;
+    for (const auto& [column, row] : down) columns.insert(column);
+    EXPECT_EQ(columns.size(), std::size_t(434 - 8 + 1));
 
     area->clear();
     plot(*area, red, 10);

@@ -3,6 +3,8 @@
 // colour written as given and the buffer's edges respected. The expected
 // pixels are worked out by hand from the rule in ui/Rasteriser.h.
 #include "ui/Rasteriser.h"
+#include "ui/Drawing/Raster.h"
+#include "ui/Drawing/VectorLoops.h"
 #include "ui/Twips.h"
 
 #include "core/Squadra.h"
@@ -12,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -586,6 +590,61 @@ TEST(Rasteriser, SourceEndingEarlyDrawsThePointsGiven) {
         EXPECT_EQ(Rasteriser(drawn.view(), 1.0, 1.0).drawPolyline(xy.size() / 2, firstPoints(xy, given), ink), given);
         Rasteriser(expected.view(), 1.0, 1.0).drawSegments(std::span<const float>(xy.data(), 2 * given), ink);
         EXPECT_EQ(marked(drawn), marked(expected)) << given << " points";
+    }
+}
+
+// The AVX2 loops over every point give the baseline's bits, whatever the
+// points: dense and sparse ones, on pixel and design pixel edges, far
+// outside the picture, infinite and NaN, at zooms and ratios whole and not.
+// (Where this processor has no AVX2 there is nothing to compare.)
+TEST(Rasteriser, VectorLoopsGiveTheBaselinesBits) {
+    using namespace drawing;
+    const VectorLoops* wide = avx2Loops();
+    if (!wide) GTEST_SKIP() << "this processor has no AVX2";
+    const VectorLoops& plain = baselineLoops();
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> inside(-30.0f, 12100.0f), anywhere(-1e9f, 1e9f);
+    std::uniform_int_distribution<int> edges(-4, 820), kind(0, 9);
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> xy(2 * chunkPoints);
+    for (const auto& [zoom, ratio] : {std::pair{1.0, 1.0}, std::pair{0.79, 1.0}, std::pair{1.19, 1.0},
+                                      std::pair{1.72, 1.0}, std::pair{1.0, 2.0}, std::pair{1.25, 1.5}}) {
+        std::vector<std::uint32_t> pixels(805 * 517);
+        const Raster r = rasterOf(PixelBuffer{pixels.data(), 805, 805, 517}, Rasteriser::lineWidth(zoom, ratio),
+                                  zoom * ratio);
+        const LoopView view = r.loopView();
+        const Locating l{1e-9 * (2.0 + std::max(r.uxHi, r.uyHi)), r.uxHi - 1.0, r.uyHi - 1.0};
+        for (int round = 0; round < 200; ++round) {
+            for (float& v : xy) switch (kind(rng)) {
+                    case 0: v = anywhere(rng); break;
+                    case 1: v = round % 7 == 0 ? inf : (round % 7 == 1 ? -inf : nan); break;
+                    case 2: v = static_cast<float>(15 * edges(rng)); break;  // a design pixel's edge
+                    case 3: v = static_cast<float>(15 * edges(rng)) / static_cast<float>(zoom * ratio); break;
+                    default: v = inside(rng);
+                }
+            if (round % 2 == 0)  // x going forward, as in a curve
+                for (std::size_t j = 2; j < xy.size(); j += 2) xy[j] = std::max(xy[j], xy[j - 2]);
+            Chunk a, b;  // padding and all, so that they compare as bytes
+            std::memset(&a, 0, sizeof a);
+            std::memset(&b, 0, sizeof b);
+            plain.prepare(view, a, 0, xy.data(), 1);
+            plain.prepare(view, a, 1, xy.data() + 2, chunkPoints - 1);
+            wide->prepare(view, b, 0, xy.data(), 1);
+            wide->prepare(view, b, 1, xy.data() + 2, chunkPoints - 1);
+            ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "prepare, zoom " << zoom << ", ratio " << ratio;
+            Located la, lb;
+            std::memset(&la, 0, sizeof la);
+            std::memset(&lb, 0, sizeof lb);
+            plain.locate(l, xy.data(), chunkPoints, la);
+            wide->locate(l, xy.data(), chunkPoints, lb);
+            ASSERT_EQ(std::memcmp(&la, &lb, sizeof la), 0) << "locate, zoom " << zoom << ", ratio " << ratio;
+            Summary sa, sb;
+            std::memset(&sa, 0, sizeof sa);
+            std::memset(&sb, 0, sizeof sb);
+            plain.summarise(xy.data(), la, chunkPoints, sa);
+            wide->summarise(xy.data(), la, chunkPoints, sb);
+            ASSERT_EQ(std::memcmp(&sa, &sb, sizeof sa), 0) << "summarise, zoom " << zoom << ", ratio " << ratio;
+        }
     }
 }
 

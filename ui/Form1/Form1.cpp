@@ -5,36 +5,28 @@
 #include <QColor>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMoveEvent>
-#include <QResizeEvent>
 #include <QPalette>
 #include <QScreen>
-#include <QShowEvent>
-#include <QWindow>
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <iterator>
-#include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "core/Fault.h"
 #include "ui/Accessibility.h"
 #include "ui/Commands.h"
 #include "ui/Form1/Form1Layout.h"
-#include "ui/Form2/Form2.h"
-#include "ui/Form2/Form2Layout.h"
+#include "ui/Form2/EnlargedPlot.h"
 #include "ui/LongSteps.h"
 #include "ui/Messages.h"
-#include "ui/PictureArea.h"
 #include "ui/Placement.h"
 #include "ui/Plot.h"
+#include "ui/PlotCommand.h"
 #include "ui/PlotPlan.h"
-#include "ui/Rasteriser.h"
+#include "ui/ScreenFit.h"
 #include "ui/Twips.h"
 #include "ui/WindowIcon.h"
 
@@ -93,41 +85,8 @@ private:
     Form1& form_;
 };
 
-// The enlarged plot draws into Form2, loaded just before its first segment so
-// that a fault before that leaves it as it was, and shown with that segment.
-// A long plot draws its curves before that: into the view loaded, or else into
-// a view of its own, made hidden and loaded only with that segment.
-class Form1::EnlargedPlot final : public PlotTarget {
-public:
-    explicit EnlargedPlot(Form1& form) : form_(form) {}
-    const PlotGeometry& geometry() const override { return form2Geometry.curves; }
-    PictureArea* picture() override {
-        // Laid out first for the screen it is about to fill, if not yet shown.
-        return (form_.form2_ ? form_.form2_.data() : made())->pictureForPlot(form_.frame());
-    }
-    void firstVoltageSegment(const PlotTexts& texts) override {
-        Form2* view = form_.loadForm2(std::move(unloaded_));
-        // Form2 shows the very texts of Form1: the same values, the same conversions.
-        view->writeTicks(texts);
-        view->writeMaximumV(texts);
-        view->showEnlarged();
-    }
-    void firstCurrentSegment(const PlotTexts& texts) override { form_.form2_->writeMaximumI(texts); }
-
-private:
-    Form2* made() {
-        if (!unloaded_) {
-            unloaded_ = std::make_unique<Form2>();
-            unloaded_->placeOn(form_.screen(), form_.frame());  // on the screen the user works on
-        }
-        return unloaded_.get();
-    }
-
-    Form1& form_;
-    std::unique_ptr<Form2> unloaded_;  // deleted with the command unless it was loaded
-};
-
-Form1::Form1(QWidget* parent) : QWidget(parent) {
+Form1::Form1(QWidget* parent)
+    : QWidget(parent), screenFit_(this, [this](ScreenFit::Cause cause) { fitTo(cause); }) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("tensioni e correnti in una linea in alta frequenza"));
     setWindowIcon(programIcon());
@@ -156,8 +115,6 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     setupTabOrder();
 }
 
-Form1::~Form1() { delete form2_.data(); }
-
 void Form1::setZoom(double zoom) {
     // The whole designed size is the client area, so that no frame can hide
     // the bottom row of buttons.
@@ -179,31 +136,33 @@ void Form1::fill() {
     const Place& design = form1Geometry.window;
     const Placement p = size() == fittedSize() ? Placement{fittedZoom_, QPoint()}
                                                : fillArea(size(), QSize(design.w, design.h));
-    if (p.zoom == controls_.zoom() && p.topLeft == origin_) return;
-    origin_ = p.topLeft;
-    controls_.setZoom(p.zoom, p.topLeft);
+    ui::fill(controls_, p);
 }
 
-void Form1::resizeEvent(QResizeEvent* event) {
-    // The present size, not the event's, which may come late.
-    QWidget::resizeEvent(event);
-    fill();
-}
-
-void Form1::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) fill();
-}
-
-QMargins Form1::frame() const {
-    const QRect outer = frameGeometry(), inner = geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+void Form1::fitTo(ScreenFit::Cause cause) {
+    switch (cause) {
+    case ScreenFit::Cause::Screen:
+        fitScreen();
+        break;
+    case ScreenFit::Cause::Size:
+        fill();
+        break;
+    case ScreenFit::Cause::Moved:
+    case ScreenFit::Cause::Exposed:
+        // The frame is known only once the window manager has put it around
+        // the window (or, where the toolkit draws it, once the window is
+        // first exposed): with it, the window may no longer fit where it is.
+        if (isVisible() && ScreenFit::frameOf(this) != fittedFrame_) fitScreen();
+        break;
+    case ScreenFit::Cause::Density:
+    case ScreenFit::Cause::Painting:
+        break;
+    }
 }
 
 void Form1::fitScreen() {
     QScreen* on = screen();
-    fittedFrame_ = frame();
+    fittedFrame_ = ScreenFit::frameOf(this);
     const Placement p = placeOnScreen(on->geometry(), usableGeometry(on), fittedFrame_, form1Geometry.window);
     // Maximised, or full screen, the window manager gives the size; the
     // fitted one is where the window returns when restored.
@@ -214,45 +173,6 @@ void Form1::fitScreen() {
     }
     if (p.zoom != fittedZoom_ || size() != fittedSize()) setZoom(p.zoom);
     move(p.topLeft);
-}
-
-void Form1::watchScreen() {
-    // Decided again on another screen, or when this one changes its geometry or scale.
-    delete screenWatch_.data();
-    screenWatch_ = new QObject(this);
-    QScreen* on = screen();
-    connect(on, &QScreen::geometryChanged, screenWatch_, [this] { fitScreen(); });
-    connect(on, &QScreen::availableGeometryChanged, screenWatch_, [this] { fitScreen(); });
-    connect(on, &QScreen::logicalDotsPerInchChanged, screenWatch_, [this] { fitScreen(); });
-}
-
-void Form1::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!screenWatch_) {
-        windowHandle()->installEventFilter(this);
-        connect(windowHandle(), &QWindow::screenChanged, this, [this] {
-            watchScreen();
-            fitScreen();
-        });
-        watchScreen();
-    }
-    fitScreen();
-}
-
-void Form1::moveEvent(QMoveEvent* event) {
-    QWidget::moveEvent(event);
-    // The frame is known only once the window manager has put it around the
-    // window: with it, the window may no longer fit where it is.
-    if (isVisible() && frame() != fittedFrame_) fitScreen();
-}
-
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    // Where the toolkit draws the frame itself (Wayland), it is known once
-    // the window is first exposed, and no move follows.
-    if (watched == windowHandle() && event->type() == QEvent::Expose && isVisible() &&
-        frame() != fittedFrame_)
-        fitScreen();
-    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::setupTabOrder() {
@@ -327,13 +247,13 @@ void Form1::Command1_Click() {
         const DatiLinea line = lineOf(texts);
         const double x = LeggiNumero(texts[7]);
         if (x > l) {
-            showMessage(this, QStringLiteral("x/lambda non può essere maggiore di l/lambda!"));
+            showMessage(this, toQString(pointBeyondLineMessage));
             return;
         }
-        const PointPlan plan = planPoint(line, x, decimalSeparator());
-        setText("Label15", toQString(plan.V.get()));
-        // All four texts are made before any is shown: never half a result.
-        const PointTexts& r = plan.rest.get();
+        // |V(x)| is shown as soon as it is known; the four texts that follow
+        // are all made before any is shown: never half a result.
+        const PointTexts r = pointTexts(line, x, decimalSeparator(),
+                                        [this](const std::string& V) { setText("Label15", toQString(V)); });
         setText("Label20", toQString(r.I));
         setText("Label34", toQString(r.ReZ));
         setText("Label35", toQString(r.ImZ));
@@ -347,91 +267,22 @@ void Form1::plotProfile(PlotTarget& target) {
         std::string textN;
         if (!readFields(std::span(lineFields).first(7), texts) || !readN(textN)) return;
         const DatiLinea line = lineOf(texts);
-        const double N = LeggiNumero(textN);
-        WaitCursor wait;
-        LongSteps steps(isLongPlot(N));
-
-        // The samples. The main plot is cleared once they are ready, with the
-        // first step the windows show; a fault after the arrays were
-        // dimensioned clears it as well, as one before the first sample would.
-        bool dimensioned = false;  // set on the sampling's thread, read once it has ended
-        const Step<Massimi> sampled = steps.run([&](std::stop_token stop) {
-            return samplePlot(line, N, ModuliV, ModuliI,
-                              {.budget = *budget_, .arresto = stop, .dimensionati = [&] { dimensioned = true; }});
-        });
-        if (!sampled.ok() && dimensioned) picture()->clear();
-        const Massimi m = sampled.get();
-        const PlotGeometry& g = target.geometry();
-        const PlotPlan plan = planPlot(g, l, m, decimalSeparator());
-
-        // A long plot draws its curves aside, where the windows do not show
-        // them, so that Escape meanwhile leaves the windows as they were. A
-        // drawing that faults is left to the steps below, which meet the fault
-        // at its own point; so is a voltage scale that faults.
-        std::optional<PictureArea::Draft> drawn;
-        // Both curves into a draft of the picture aside (the main plot's empty,
-        // the view's as it is), as a long step.
-        const auto drawAside = [&](PictureArea* aside) {
-            drawn = aside->draft(aside == picture());
-            auto into = [&](QRgb colour) {
-                return [&, colour](std::size_t points, const PointSource& source) {
-                    return drawn->drawPolyline(points, source, colour);
-                };
-            };
-            try {
-                steps.run([&](std::stop_token stop) {
-                    drawCurve(into(g.colourV), g, N, ModuliV, plan.scaleV.get(), stop);
-                    if (plan.scaleI.ok()) drawCurve(into(g.colourI), g, N, ModuliI, plan.scaleI.get(), stop);
-                });
-            } catch (const Fault&) {
-                drawn.reset();
-            } catch (const Cancelled&) {
-                // A cancelled plot gives its memory back: the arrays would
-                // hold a profile that was never shown.
-                std::vector<double>().swap(ModuliV);
-                std::vector<double>().swap(ModuliI);
-                throw;
-            }
-        };
-        if (steps.offThread() && plan.scaleV.ok()) drawAside(target.picture());
+        PlotCommand plot(line, LeggiNumero(textN), ModuliV, ModuliI, *budget_, *picture(), target);
 
         // The steps the windows show, in order and with no wait between them.
+        const PlotLabels labels = plotLabels<form1::Label>(controls_);
         picture()->clear();
-        const double kV = plan.scaleV.get();
-        PlotTexts shown{.l = toQString(plan.l.get()),
-                        .quarter = toQString(plan.quarter.get()),
-                        .half = toQString(plan.half.get()),
-                        .threeQuarters = toQString(plan.threeQuarters.get()),
-                        .maxV = toQString(plan.maxV.get()),
-                        .maxI = {}};
+        PlotTexts shown = plot.voltageTexts();
         setText("Label13", shown.maxV);
-        writeTicks(controls_, shown);
-        writeMaximumV(controls_, shown);
-
+        writeTicks(labels, shown);
+        writeMaximumV(labels, shown);
         target.firstVoltageSegment(shown);
-        PictureArea* plot = target.picture();
-        // Both curves at once when they were drawn aside; the picture cannot
-        // show the one before the other in between.
-        bool put = drawn && plot->put(std::move(*drawn));
-        // The picture was resized or zoomed meanwhile: the curves are drawn
-        // again aside at what it is now, still off the window's thread, until
-        // they fit.
-        while (drawn && !put) {
-            drawAside(plot);
-            put = drawn && plot->put(std::move(*drawn));
-        }
-        auto onto = [&](QRgb colour) {
-            return [&, colour](std::size_t points, const PointSource& source) {
-                return plot->drawPolyline(points, source, colour);
-            };
-        };
-        if (!put) drawCurve(onto(g.colourV), g, N, ModuliV, kV);
+        plot.drawVoltage();
 
-        const double kI = plan.scaleI.get();
-        shown.maxI = toQString(plan.maxI.get());
+        shown.maxI = plot.currentMaximum();
         setText("Label14", shown.maxI);
-        if (!put) drawCurve(onto(g.colourI), g, N, ModuliI, kI);
-        writeMaximumI(controls_, shown);
+        plot.drawCurrent();
+        writeMaximumI(labels, shown);
         target.firstCurrentSegment(shown);
     });
 }
@@ -441,24 +292,8 @@ void Form1::Command2_Click() {
     plotProfile(target);
 }
 
-Form2* Form1::loadForm2(std::unique_ptr<Form2> made) {
-    if (!form2_) {
-        if (!made) {
-            made = std::make_unique<Form2>();
-            made->placeOn(screen(), frame());  // on the screen the user works on
-        }
-        form2_ = made.release();
-        connect(form2_, &Form2::unloaded, this, [this] { form2_ = nullptr; });
-    }
-    return form2_;
-}
-
-void Form1::unloadForm2() {
-    if (form2_) form2_->close();
-}
-
 void Form1::Command6_Click() {
-    EnlargedPlot target(*this);
+    EnlargedPlot target(form2_);
     plotProfile(target);
 }
 
@@ -470,13 +305,12 @@ void Form1::Command3_Click() {
         const double length = LeggiNumero(texts[0]);
         const double kv = LeggiNumero(texts[1]);
         const double f = LeggiNumero(texts[2]);
-        const RatioPlan plan = planRatio(length, kv, f, decimalSeparator());
-        l = plan.ratio.get();
-        setText("Text13", toQString(plan.shown.get()));
+        l = wavelengthRatio(length, kv, f);
+        setText("Text13", toQString(ratioShown(l, decimalSeparator())));
         // The same text with "." for its separator: the field reads the ratio
         // shown in any locale, a negative one too.
         auto* text6 = controls_.field(form1::Field("Text6"));
-        text6->setText(toQString(plan.input.get()));
+        text6->setText(toQString(ratioInput(l)));
         QPalette pal = text6->palette();
         pal.setColor(QPalette::Text, QColor(Blue));
         text6->setPalette(pal);
@@ -498,7 +332,7 @@ void Form1::Command5_Click() { close(); }
 void Form1::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program, as "Esci" does, also while
     // the enlarged view is open.
-    unloadForm2();
+    form2_.unload();
     event->accept();
     emit exitRequested();
 }

@@ -5,11 +5,9 @@
 // command that meets a fault stops there with one message.
 
 #include <QMargins>
-#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,9 +15,11 @@
 #include "core/Linea.h"
 #include "texts/TestiCampi.h"
 #include "ui/Form1/Form1Layout.h"
+#include "ui/Form2/EnlargedPlot.h"
 #include "ui/Form2/Form2.h"
 #include "ui/Layout.h"
 #include "ui/Plot.h"
+#include "ui/ScreenFit.h"
 
 namespace varenko::ui {
 
@@ -36,7 +36,6 @@ class Form1 : public QWidget {
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent = nullptr);
-    ~Form1() override;
 
     // The line length in wavelengths last read by a command.
     double l = 0.0;
@@ -54,7 +53,7 @@ public:
     const std::vector<double>& moduliV() const { return ModuliV; }
     const std::vector<double>& moduliI() const { return ModuliI; }
     // The enlarged view while it is loaded, otherwise nullptr.
-    Form2* form2() const { return form2_; }
+    Form2* form2() const { return form2_.get(); }
     // The memory the plot commands' arrays may take: the machine's unless
     // another is handed in (tests); budget must outlive this window.
     void setMemoryBudget(const BudgetMemoria& budget) { budget_ = &budget; }
@@ -73,11 +72,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString text(form1::Control control) const;
@@ -89,31 +83,25 @@ private:
     bool readN(std::string& N);
     // The line data of the texts of Text1 ... Text6, Text8; sets l.
     DatiLinea lineOf(const std::vector<std::string>& texts);
-    // Both plot commands: the checks, the sampling with the main plot
-    // cleared, the labels of this window and the two curves drawn into target.
+    // Both plot commands: the checks, then the steps this window shows in
+    // their order, with the two curves drawn into target (ui/PlotCommand.h).
     class MainPlot;
-    class EnlargedPlot;
     void plotProfile(PlotTarget& target);
-    // Loads the enlarged view unless it is loaded: made, when given, else a new one.
-    Form2* loadForm2(std::unique_ptr<Form2> made = {});
-    void unloadForm2();
     void setupTabOrder();
     // The zoom and place that keep the whole window on its screen.
+    void fitTo(ScreenFit::Cause cause);
     void fitScreen();
     QSize fittedSize() const;  // of the client area, at the fitted zoom
     void fill();
-    void watchScreen();
-    QMargins frame() const;  // of the window manager, around the client area
 
     Controls controls_;
     std::vector<double> ModuliV;
     std::vector<double> ModuliI;
-    QPointer<Form2> form2_;
     QMargins fittedFrame_;          // the frame the window was last fitted with
     double fittedZoom_ = 1.0;       // the zoom that keeps the whole window on its screen
-    QPoint origin_;                 // where the design's top-left corner lies in the window
-    QPointer<QObject> screenWatch_;  // the connections to the screen it is on
     const BudgetMemoria* budget_ = &budgetDiSistema();
+    ScreenFit screenFit_;
+    LoadedForm2 form2_{this};  // the first to go: the view goes with this window
 };
 
 }  // namespace varenko::ui

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "ui/Layout.h"
-#include "ui/Plot.h"
+#include "ui/PlotPlan.h"
 
 namespace varenko::ui {
 

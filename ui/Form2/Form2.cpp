@@ -12,6 +12,7 @@
 #include <array>
 #include <string>
 
+#include "core/Fault.h"
 #include "ui/Accessibility.h"
 #include "ui/Commands.h"
 #include "ui/Form2/Form2Layout.h"
@@ -20,6 +21,7 @@
 #include "ui/PictureArea.h"
 #include "ui/Placement.h"
 #include "ui/PlotPlan.h"
+#include "ui/ScreenFit.h"
 #include "ui/Twips.h"
 #include "ui/WindowIcon.h"
 
@@ -44,7 +46,14 @@ std::string textOf(const QLabel* label) { return label->text().toStdString(); }
 
 }  // namespace
 
-Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
+Form2::Form2(QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      // Refilled on every resize, show, change of state, screen or scale, and
+      // before every paint, since the events that report a size may come late
+      // or out of order; a move changes nothing the view shows.
+      screenFit_(this, [this](ScreenFit::Cause cause) {
+          if (cause != ScreenFit::Cause::Moved) refill();
+      }) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Grafico ingrandito della tensione e della corrente lungo la linea"));
     setWindowIcon(programIcon());
@@ -81,12 +90,7 @@ void Form2::placeOn(QScreen* on, QMargins frame) {
 
 QSize Form2::designTwips() { return {form2Geometry.window.w, form2Geometry.window.h}; }
 
-void Form2::fill(QSize area) {
-    const Placement p = fillArea(area, designTwips());
-    if (p.zoom == controls_.zoom() && p.topLeft == origin_) return;
-    origin_ = p.topLeft;
-    controls_.setZoom(p.zoom, p.topLeft);
-}
+void Form2::fill(QSize area) { ui::fill(controls_, fillArea(area, designTwips())); }
 
 bool Form2::awaitingMaximisedSize() const {
     // Shown maximised, the window keeps the size it will be restored to until
@@ -102,59 +106,12 @@ void Form2::refill() {
     if (!awaitingMaximisedSize()) fill(size());
 }
 
-void Form2::watchScreen() {
-    delete screenWatch_;
-    screenWatch_ = new QObject(this);
-    QScreen* on = screen();
-    connect(on, &QScreen::geometryChanged, screenWatch_, [this] { refill(); });
-    connect(on, &QScreen::availableGeometryChanged, screenWatch_, [this] { refill(); });
-    connect(on, &QScreen::logicalDotsPerInchChanged, screenWatch_, [this] { refill(); });
-    connect(on, &QScreen::physicalDotsPerInchChanged, screenWatch_, [this] { refill(); });
-}
-
 PictureArea* Form2::pictureForPlot(QMargins frame) {
     // A view about to appear for the first time, or appearing, is shown
     // maximised: its curves are drawn at once at the zoom it will have then.
     if (!isVisible() || awaitingMaximisedSize())
         fill(screen()->availableGeometry().marginsRemoved(frame).size());
     return picture();
-}
-
-void Form2::resizeEvent(QResizeEvent* event) {
-    // Not the event's size: under some window managers a resize reported
-    // late carries a size the window no longer has.
-    QWidget::resizeEvent(event);
-    refill();
-}
-
-void Form2::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!screenWatch_) {
-        windowHandle()->installEventFilter(this);
-        connect(windowHandle(), &QWindow::screenChanged, this, [this] {
-            watchScreen();
-            refill();
-        });
-        watchScreen();
-    }
-    refill();
-}
-
-void Form2::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) refill();
-}
-
-bool Form2::event(QEvent* event) {
-    // Before the widgets are painted, and with them the picture.
-    if (event->type() == QEvent::UpdateRequest) refill();
-    return QWidget::event(event);
-}
-
-bool Form2::eventFilter(QObject* watched, QEvent* event) {
-    // An expose paints the window at once, with no update request first.
-    if (watched == windowHandle() && event->type() == QEvent::Expose) refill();
-    return QWidget::eventFilter(watched, event);
 }
 
 void Form2::showEnlarged() {
@@ -168,11 +125,13 @@ void Form2::showEnlarged() {
     activateWindow();
 }
 
-void Form2::writeTicks(const PlotTexts& texts) { ui::writeTicks(controls_, texts); }
+PlotLabels Form2::plotLabels() const { return ui::plotLabels<form2::Label>(controls_); }
 
-void Form2::writeMaximumV(const PlotTexts& texts) { ui::writeMaximumV(controls_, texts); }
+void Form2::writeTicks(const PlotTexts& texts) { ui::writeTicks(plotLabels(), texts); }
 
-void Form2::writeMaximumI(const PlotTexts& texts) { ui::writeMaximumI(controls_, texts); }
+void Form2::writeMaximumV(const PlotTexts& texts) { ui::writeMaximumV(plotLabels(), texts); }
+
+void Form2::writeMaximumI(const PlotTexts& texts) { ui::writeMaximumI(plotLabels(), texts); }
 
 void Form2::Picture1_MouseMove(double X, double Y) {
     if (option1_->isChecked()) {
@@ -195,17 +154,20 @@ void Form2::Picture1_MouseMove(double X, double Y) {
 void Form2::readOut(double X, double Y, form2::Label maximumLabel, double height,
                     QLabel* positionBox, QLabel* valueBox) {
     const Form2Geometry& g = form2Geometry;
-    const Step<ReadingTexts> reading =
-        planReading({g.left, g.axisSpan, g.baseline}, height, X, Y,
-                    textOf(controls_.label(form2::Label("Label17"))),
-                    textOf(controls_.label(maximumLabel)), decimalSeparator());
     // A label that cannot be read back (the empty maximum of the current
     // after an enlarged plot stopped before its current curve) leaves this
     // view without a reading: its boxes are emptied. A message on every
     // mouse move, or a fault ending the program, would leave the user no
     // way to go on.
-    showText(positionBox, reading.ok() ? toQString(reading.get().position) : QString());
-    showText(valueBox, reading.ok() ? toQString(reading.get().value) : QString());
+    ReadingTexts reading;
+    try {
+        reading = readingTexts({g.left, g.axisSpan, g.baseline}, height, X, Y,
+                               textOf(controls_.label(form2::Label("Label17"))),
+                               textOf(controls_.label(maximumLabel)), decimalSeparator());
+    } catch (const Fault&) {
+    }
+    showText(positionBox, toQString(reading.position));
+    showText(valueBox, toQString(reading.value));
 }
 
 void Form2::closeEvent(QCloseEvent* event) {

@@ -17,6 +17,7 @@
 #include "ui/Form2/Form2Layout.h"
 #include "ui/Layout.h"
 #include "ui/Plot.h"
+#include "ui/ScreenFit.h"
 
 class QLabel;
 class QRadioButton;
@@ -66,22 +67,15 @@ signals:
     void unloaded();
 
 protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void unload();  // "Chiudi": hide, then unload
+    PlotLabels plotLabels() const;  // the ticks and maxima, by this window's table
     static QSize designTwips();  // the window's client area as designed
     void fill(QSize area);
-    // The design fills the window's present client area: called on every
-    // resize, show, change of state, screen or scale, and before every
-    // paint, since the events that report a size may come late or out of order.
+    // The design fills the window's present client area.
     void refill();
-    void watchScreen();
     bool awaitingMaximisedSize() const;
     // One view of the readout: x/lambda into positionBox and the value at the
     // cursor's height, full scale maximumLabel at height twips above the
@@ -93,8 +87,7 @@ private:
     QRadioButton* option1_ = nullptr;  // "Valori della tensione"
     QRadioButton* option2_ = nullptr;  // "Valori della corrente"
     bool unloading_ = false;
-    QPoint origin_;  // where the design's top-left corner lies in the window
-    QObject* screenWatch_ = nullptr;  // the connections to the screen it is on
+    ScreenFit screenFit_;
 };
 
 }  // namespace varenko::ui

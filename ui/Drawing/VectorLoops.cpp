@@ -1,0 +1,50 @@
+#include "ui/Drawing/VectorLoops.h"
+
+#include <cstddef>
+
+#include "ui/Drawing/LoopData.h"
+#include "ui/Drawing/Numbers.h"
+
+namespace varenko::ui::drawing {
+
+namespace baseline {
+#include "ui/Drawing/LoopBodies.h"
+}  // namespace baseline
+
+#if defined(VARENKO_RASTER_AVX2)
+// In ui/Drawing/VectorLoopsAvx2.cpp, compiled for AVX2.
+extern const VectorLoops avx2LoopsBuilt;
+#endif
+
+namespace {
+
+const VectorLoops baselineBuilt{baseline::prepare, baseline::locate, baseline::summarise};
+
+bool avx2Runs() {
+#if defined(VARENKO_RASTER_AVX2)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+const VectorLoops& baselineLoops() { return baselineBuilt; }
+
+const VectorLoops* avx2Loops() {
+#if defined(VARENKO_RASTER_AVX2)
+    static const bool runs = avx2Runs();
+    return runs ? &avx2LoopsBuilt : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
+const VectorLoops& vectorLoops() {
+    static const VectorLoops& chosen = avx2Loops() ? *avx2Loops() : baselineBuilt;
+    return chosen;
+}
+
+}  // namespace varenko::ui::drawing

@@ -1,0 +1,129 @@
+#include "ui/PlotCommand.h"
+
+#include <QColor>
+
+#include <cstddef>
+#include <stop_token>
+#include <utility>
+
+#include "core/Fault.h"
+#include "ui/Messages.h"
+
+namespace varenko::ui {
+
+namespace {
+
+// The scale height / maximum, or nothing when it faults: a step the window
+// shows meets that fault again at its own point.
+std::optional<double> scaleIfAny(double height, double maximum) {
+    try {
+        return curveScale(height, maximum);
+    } catch (const Fault&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+PlotCommand::PlotCommand(const DatiLinea& line, double N, std::vector<double>& V,
+                         std::vector<double>& I, const BudgetMemoria& budget, PictureArea& main,
+                         PlotTarget& target)
+    : steps_(isLongPlot(N)),
+      N_(N),
+      l_(line.l),
+      separator_(decimalSeparator()),
+      V_(V),
+      I_(I),
+      main_(main),
+      target_(target),
+      geometry_(target.geometry()) {
+    bool dimensioned = false;  // set on the sampling's thread, read once it has ended
+    try {
+        maxima_ = steps_.run([&](std::stop_token stop) {
+            return CampionaLinea(line, N, V, I,
+                                 {.budget = budget,
+                                  .arresto = stop,
+                                  .dimensionati = [&] { dimensioned = true; }});
+        });
+    } catch (const Fault&) {
+        if (dimensioned) main_.clear();
+        throw;
+    }
+    // A long plot draws its curves aside, where the windows do not show
+    // them, so that Escape meanwhile leaves the windows as they were. A
+    // drawing that faults, or a voltage scale that faults, is left to the
+    // steps the window shows, which meet the fault at its own point.
+    const std::optional<double> kV = scaleIfAny(geometry_.heightV, maxima_.Vmax);
+    if (steps_.offThread() && kV)
+        drawAside(*target_.picture(), *kV, scaleIfAny(geometry_.heightI, maxima_.Imax));
+}
+
+CurveSink PlotCommand::into(PictureArea::Draft& draft, std::uint32_t colour) {
+    return [&draft, colour](std::size_t points, const PointSource& source) {
+        return draft.drawPolyline(points, source, QColor(QRgb(colour)));
+    };
+}
+
+CurveSink PlotCommand::onto(PictureArea& picture, std::uint32_t colour) {
+    return [&picture, colour](std::size_t points, const PointSource& source) {
+        return picture.drawPolyline(points, source, QColor(QRgb(colour)));
+    };
+}
+
+void PlotCommand::drawAside(PictureArea& aside, double kV, std::optional<double> kI) {
+    // Both curves into a draft of the picture (the main plot's empty, the
+    // view's as it is), as a long step.
+    drawn_ = aside.draft(&aside == &main_);
+    const PlotGeometry& g = geometry_;
+    try {
+        steps_.run([&](std::stop_token stop) {
+            drawCurve(into(*drawn_, g.colourV), g, N_, V_, kV, stop);
+            if (kI) drawCurve(into(*drawn_, g.colourI), g, N_, I_, *kI, stop);
+        });
+    } catch (const Fault&) {
+        drawn_.reset();
+    } catch (const Cancelled&) {
+        // A cancelled plot gives its memory back: the arrays would hold a
+        // profile that was never shown.
+        std::vector<double>().swap(V_);
+        std::vector<double>().swap(I_);
+        throw;
+    }
+}
+
+PlotTexts PlotCommand::voltageTexts() {
+    kV_ = curveScale(geometry_.heightV, maxima_.Vmax);
+    const TickTexts ticks = tickTexts(l_, separator_);
+    return {.l = toQString(ticks.l),
+            .quarter = toQString(ticks.quarter),
+            .half = toQString(ticks.half),
+            .threeQuarters = toQString(ticks.threeQuarters),
+            .maxV = toQString(maximumText(maxima_.Vmax, separator_)),
+            .maxI = {}};
+}
+
+void PlotCommand::drawVoltage() {
+    PictureArea* plot = shownIn_ = target_.picture();
+    // Both curves at once when they were drawn aside; the picture cannot
+    // show the one before the other in between.
+    put_ = drawn_ && plot->put(std::move(*drawn_));
+    // The picture was resized or zoomed meanwhile: the curves are drawn
+    // again aside at what it is now, still off the window's thread, until
+    // they fit.
+    while (drawn_ && !put_) {
+        drawAside(*plot, kV_, scaleIfAny(geometry_.heightI, maxima_.Imax));
+        put_ = drawn_ && plot->put(std::move(*drawn_));
+    }
+    if (!put_) drawCurve(onto(*plot, geometry_.colourV), geometry_, N_, V_, kV_);
+}
+
+QString PlotCommand::currentMaximum() {
+    kI_ = curveScale(geometry_.heightI, maxima_.Imax);
+    return toQString(maximumText(maxima_.Imax, separator_));
+}
+
+void PlotCommand::drawCurrent() {
+    if (!put_) drawCurve(onto(*shownIn_, geometry_.colourI), geometry_, N_, I_, kI_);
+}
+
+}  // namespace varenko::ui
