@@ -33,19 +33,9 @@ jobs=${JOBS:-$((cores < 8 ? cores : 8))}
 build=$root/build-web
 mkdir -p "$cache" "$build/logs"
 
-# Runs one step with its output in a log, shown when it fails.
-step() {
-    local name=$1 log=$build/logs/$1.log started=$SECONDS
-    shift
-    say "$name ..."
-    if "$@" >"$log" 2>&1; then
-        say "$name done ($((SECONDS - started)) s)"
-    else
-        echo "web: $name failed; the end of its log ($log):" >&2
-        tail -n 60 "$log" >&2
-        exit 1
-    fi
-}
+# Each step: one line, its output in build-web/logs/, shown when it fails.
+log_dir=$build/logs script_name=web
+source scripts/lib.sh
 
 # 1. Packages.
 source scripts/packages.sh
@@ -65,7 +55,7 @@ command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
 mapfile -t missing < <(missing_packages "${packages[@]}")
 if ((${#missing[@]})); then
-    step packages install_packages "${missing[@]}"
+    phase packages install_packages "${missing[@]}"
 fi
 
 # Debian's emscripten runs its JavaScript tools with node, which looks for
@@ -87,7 +77,7 @@ export EMSDK=$emsdk
 # 2. Qt for the browser.
 source scripts/qt-source.sh
 if ! ls -d "$cache/src/$qt_package"-*/ >/dev/null 2>&1; then
-    step qt-source qt_source "$cache"
+    phase qt-source qt_source "$cache"
 fi
 qt_source "$cache"
 
@@ -120,7 +110,7 @@ build_qt() {
 if [ -f "$qt/varenko-complete" ]; then
     say "Qt $qt_version for the browser: $qt (cached)"
 else
-    step qt-build build_qt
+    phase qt-build build_qt
     say "Qt $qt_version for the browser: $qt"
     find "$cache" -maxdepth 1 -name 'qt-*' ! -path "$qt" -exec rm -rf {} +
 fi
@@ -142,7 +132,7 @@ build_gtest() {
 if [ -f "$gtest/varenko-complete" ]; then
     say "GoogleTest $gtest_version for the browser: $gtest (cached)"
 else
-    step googletest build_gtest
+    phase googletest build_gtest
 fi
 
 # 4. The program and the core and texts tests, for the browser.
@@ -159,9 +149,9 @@ if [ -f "$build/CMakeCache.txt" ] && ! grep -qF "$qt" "$build/CMakeCache.txt"; t
     rm -f "$build/CMakeCache.txt"
 fi
 if [ ! -f "$build/CMakeCache.txt" ] || [ ! -f "$build/build.ninja" ] || (($#)); then
-    step configure configure_program "$@"
+    phase configure configure_program "$@"
 fi
-step build cmake --build "$build" --parallel "$jobs"
+phase build cmake --build "$build" --parallel "$jobs"
 say "built $build/ui/varenko.html, varenko.js, varenko.wasm and the tests"
 [ "$what" = build ] && exit 0
 
@@ -189,11 +179,11 @@ if [ "$what" = test ] || [ "$what" = all ]; then
         cmake -S "$root" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
             -DVARENKO_BUILD_TESTS=OFF -DVARENKO_BUILD_BENCHMARKS=OFF
     }
-    [ -f "$host/build.ninja" ] || step host-configure configure_host
-    step host-build cmake --build "$host" --target web_linux_texts --parallel "$jobs"
+    [ -f "$host/build.ninja" ] || phase host-configure configure_host
+    phase host-build cmake --build "$host" --target web_linux_texts --parallel "$jobs"
     "$host/tests/web/web_linux_texts" "$root/tests/web/cases.txt" . >"$build/linux-texts.txt"
     if [ ! -d "$root/tests/web/node_modules/playwright-core" ]; then
-        step npm bash -c "cd '$root/tests/web' && npm ci --no-audit --no-fund"
+        phase npm bash -c "cd '$root/tests/web' && npm ci --no-audit --no-fund"
     fi
     shots=$build/screenshots
     mkdir -p "$shots"

@@ -1,5 +1,5 @@
 // The texts the main window shows for each case of cases.txt, worked out by
-// the very code the window runs (ui/PlotPlan.h, texts/), built for Linux: the
+// the very code the window runs (ui/PlotPlan.h, core/Linea.h, texts/), built for Linux: the
 // browser test compares the page's texts with these. One line a case: the
 // name, then |V(x)|, |I(x)|, ReZ(x), ImZ(x), the power, |V(x)| max and
 // |I(x)| max, tab-separated, "-" where the command meets a fault.
@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Fault.h"
+#include "core/Linea.h"
 #include "core/Memoria.h"
 #include "texts/TestiCampi.h"
 #include "ui/PlotPlan.h"
@@ -44,25 +46,24 @@ int main(int argc, char** argv) {
         d.Zo = LeggiNumero(f[6]);
         const double x = LeggiNumero(f[7]);
         const double N = LeggiNumero(f[8]);
-        const auto text = [](const auto& step) { return step.ok() ? std::string(step.get()) : std::string("-"); };
-        const PointPlan point = planPoint(d, x, separator);
-        std::cout << name << '\t' << text(point.V);
-        if (point.rest.ok()) {
-            const PointTexts& r = point.rest.get();
-            std::cout << '\t' << r.I << '\t' << r.ReZ << '\t' << r.ImZ << '\t' << r.P;
-        } else {
-            std::cout << "\t-\t-\t-\t-";
+        // Each result as the command makes it: "-" from the fault on.
+        std::string V = "-";
+        PointTexts r{"-", "-", "-", "-"};
+        try {
+            r = pointTexts(d, x, separator, [&](const std::string& v) { V = v; });
+        } catch (const Fault&) {
         }
-        std::vector<double> V, I;
-        const BudgetFisso budget(std::uint64_t{1} << 34);
-        const Step<Massimi> m = samplePlot(d, N, V, I, {.budget = budget});
-        if (m.ok()) {
-            const PlotGeometry g{};
-            const PlotPlan plan = planPlot(g, d.l, m.get(), separator);
-            std::cout << '\t' << text(plan.maxV) << '\t' << text(plan.maxI);
-        } else {
-            std::cout << "\t-\t-";
+        std::cout << name << '\t' << V << '\t' << r.I << '\t' << r.ReZ << '\t' << r.ImZ << '\t' << r.P;
+        std::string maxV = "-", maxI = "-";
+        try {
+            std::vector<double> moduliV, moduliI;
+            const BudgetFisso budget(std::uint64_t{1} << 34);
+            const Massimi m = CampionaLinea(d, N, moduliV, moduliI, {.budget = budget});
+            maxV = maximumText(m.Vmax, separator);
+            maxI = maximumText(m.Imax, separator);
+        } catch (const Fault&) {
         }
+        std::cout << '\t' << maxV << '\t' << maxI;
         std::cout << '\n';
     }
 }
