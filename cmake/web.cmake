@@ -13,6 +13,9 @@ target_link_libraries(varenko PRIVATE "-sMAXIMUM_MEMORY=4GB")
 # Qt's own programs start with (qt_add_executable sets both).
 target_link_libraries(varenko PRIVATE "-sEXPORTED_RUNTIME_METHODS=UTF16ToString,stringToUTF16"
                       "-sINITIAL_MEMORY=50MB")
+# A long step gives the page back to the browser between its blocks
+# (ui/LongSteps.cpp): emscripten_sleep keeps the step's stack meanwhile.
+target_link_libraries(varenko PRIVATE "-sASYNCIFY=1" "-sASYNCIFY_STACK_SIZE=262144")
 # Function names in the page's stack traces, for the reports of a fault.
 target_link_libraries(varenko PRIVATE "--profiling-funcs")
 

@@ -11,7 +11,15 @@ namespace varenko::compat {
 class StopToken {
 public:
     StopToken() noexcept = default;
-    bool stop_requested() const noexcept { return state_ && state_->load(std::memory_order_acquire); }
+    bool stop_requested() const noexcept {
+        if (onAsk) onAsk();
+        return state_ && state_->load(std::memory_order_acquire);
+    }
+    // Called at every ask of a token, where set: a long step asks between its
+    // blocks, so a program on one thread can serve its page there
+    // (ui/LongSteps.cpp). Never set where the standard stop_token is used.
+    using Hook = void (*)() noexcept;
+    static inline Hook onAsk = nullptr;
     bool stop_possible() const noexcept { return state_ != nullptr; }
     friend bool operator==(const StopToken& a, const StopToken& b) noexcept { return a.state_ == b.state_; }
     void swap(StopToken& other) noexcept { state_.swap(other.state_); }

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -55,6 +56,9 @@ std::string messageBox() {
     return {};
 }
 
+// Whether a command is running: the wait cursor is up.
+bool busy() { return QGuiApplication::overrideCursor() != nullptr; }
+
 // The names of the visible top-level windows, one a line.
 std::string windows() {
     std::string names;
@@ -70,4 +74,5 @@ EMSCRIPTEN_BINDINGS(varenko_probe) {
     emscripten::function("varenkoPlace", &placeOf);
     emscripten::function("varenkoMessageBox", &messageBox);
     emscripten::function("varenkoWindows", &windows);
+    emscripten::function("varenkoBusy", &busy);
 }

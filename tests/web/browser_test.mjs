@@ -192,24 +192,33 @@ const results = ['Label15', 'Label20', 'Label34', 'Label35', 'Label32', 'Label13
   await page.keyboard.press('Enter');
   await page.waitForTimeout(100);
 
-  // A long plot: the page's longest stall, and Escape.
+  // A long plot: the page keeps answering (its longest stall between two
+  // frames), the plot ends with its maxima; a second one, cancelled with
+  // Escape, leaves the window as it was.
   await type(page, 'Form1/Text9', '1E8');
+  const untilIdle = () => page.waitForFunction(() => !window.varenko.module().varenkoBusy(), null,
+                                               { timeout: 180000, polling: 50 });
   await startStallWatch(page);
-  const plotStarted = Date.now();
+  let plotStarted = Date.now();
   await click(page, 'Form1/Command2');
-  await page.keyboard.press('Escape');
-  await page.waitForFunction(() => true, null, { timeout: 120000 });
+  await untilIdle();
   const plotMs = Date.now() - plotStarted;
-  await page.waitForTimeout(300);
   const stall = await stopStallWatch(page);
   console.log(`plot of 1E8: ${plotMs} ms, longest stall of the page ${Math.round(stall)} ms`);
-  if (stall <= 100) {
-    check('the page answers within 100 ms during a plot of 1E8', true, `${Math.round(stall)} ms`);
-  } else {
-    skip('the page answers within 100 ms during a plot of 1E8',
-         `not yet in the browser: the plot runs on the page's one thread (longest stall ${Math.round(stall)} ms)`);
-  }
-  check('the long plot leaves no box and no fault', (await box(page)) === '' && errors.length === 0, errors.join('; '));
+  check('the page answers within 100 ms during a plot of 1E8', stall <= 100, `longest stall ${Math.round(stall)} ms`);
+  check('the plot of 1E8 writes the maxima', (await text(page, 'Form1/Label13')) === linux.get('short_circuit_quarter')[5]);
+  await click(page, 'Form1/Option1');  // the matched line: other maxima
+  const shownBefore = await text(page, 'Form1/Label13');
+  plotStarted = Date.now();
+  await click(page, 'Form1/Command2');
+  await page.waitForTimeout(Math.min(500, plotMs / 4));
+  await page.keyboard.press('Escape');
+  await untilIdle();
+  const cancelMs = Date.now() - plotStarted;
+  console.log(`plot of 1E8 cancelled with Escape: ended after ${cancelMs} ms`);
+  check('Escape cancels a plot of 1E8 and leaves the window as it was',
+        cancelMs < plotMs && (await text(page, 'Form1/Label13')) === shownBefore, `${cancelMs} ms`);
+  check('the long plots leave no box and no fault', (await box(page)) === '' && errors.length === 0, errors.join('; '));
 
   // "Esci": the page says that Varenko has ended, with no error.
   await click(page, 'Form1/Command5');
