@@ -160,7 +160,7 @@ const results = ['Label15', 'Label20', 'Label34', 'Label35', 'Label32', 'Label13
   await click(page, 'Form1/Command2');
   await page.waitForTimeout(200);
   check('a plot writes the maxima', (await text(page, 'Form1/Label13')) === linux.get('short_circuit_quarter')[5]);
-  if (shotsDir) await page.screenshot({ path: join(shotsDir, 'form1-1280x800.png') });
+  if (shotsDir) await page.screenshot({ path: join(shotsDir, 'web-form1-1280x800.png') });
 
   // The enlarged view and its readout.
   await click(page, 'Form1/Command6');
@@ -179,7 +179,7 @@ const results = ['Label15', 'Label20', 'Label34', 'Label35', 'Label32', 'Label13
   } else {
     check('the enlarged view has its picture', false);
   }
-  if (shotsDir) await page.screenshot({ path: join(shotsDir, 'form2-1280x800.png') });
+  if (shotsDir) await page.screenshot({ path: join(shotsDir, 'web-form2-1280x800.png') });
   await click(page, 'Form2/Command1');
   await page.waitForTimeout(200);
   check('"Chiudi" closes the enlarged view', (await probe(page, 'varenkoWindows')) === 'Form1\n');
@@ -238,12 +238,12 @@ const results = ['Label15', 'Label20', 'Label34', 'Label35', 'Label32', 'Label13
   await page.touchscreen.tap(c.x, c.y);
   await page.waitForTimeout(200);
   check('on a phone, a tap on "Grafico" plots', (await text(page, 'Form1/Label13')) !== '');
-  if (shotsDir) await page.screenshot({ path: join(shotsDir, 'form1-412x915-touch.png') });
+  if (shotsDir) await page.screenshot({ path: join(shotsDir, 'web-form1-412x915-touch.png') });
   const v = await centre(page, 'Form1/Command6');
   await page.touchscreen.tap(v.x, v.y);
   await page.waitForTimeout(300);
   check('on a phone, a tap opens the enlarged view', (await probe(page, 'varenkoWindows')).includes('Form2'));
-  if (shotsDir) await page.screenshot({ path: join(shotsDir, 'form2-412x915-touch.png') });
+  if (shotsDir) await page.screenshot({ path: join(shotsDir, 'web-form2-412x915-touch.png') });
   check('on a phone, no error', errors.length === 0, errors.join('; '));
   await context.close();
 }
