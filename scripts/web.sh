@@ -6,12 +6,14 @@
 #      Debian's own qt6-base source (scripts/qt-source.sh) into a cache
 #      outside the clone, reused while Qt's version, emscripten's version and
 #      the configure options are the same;
-#   3. builds the program and the core and texts tests (GoogleTest from
-#      /usr/src/googletest) into build-web/;
-#   4. (test) runs the core and texts tests under node, then the browser test
-#      (tests/web/) on the real page in headless Chromium;
+#   3. builds the program and the core, texts and compat tests (GoogleTest
+#      from /usr/src/googletest) into build-web/;
+#   4. (test) runs those tests under node, then the browser test (tests/web/)
+#      on the real page in headless Chromium, against the texts of a Linux
+#      build of the arithmetic (build-web/host);
 #   5. (package) makes build-web/varenko-web.zip: the page, its wasm and
-#      JavaScript, and LEGGIMI.txt on how a school serves it.
+#      JavaScript, LEGGIMI.txt on how a school serves it, serve-web.py and
+#      the licence texts; the page's files must be at most 8 MB gzipped.
 # Safe to run again: steps whose result is there are skipped.
 #
 #   scripts/web.sh [build|test|package|all] [-DNAME=VALUE...]
