@@ -4,11 +4,11 @@
 // Times are wall-clock (the sampling runs on several threads).
 //
 // CampionaLinea is the plot command sampling the same N again (the arrays keep
-// their storage); CampionaLineaPrimaVolta is a new N each time (fresh arrays,
+// their storage); CampionaLineaFirstTime is a new N each time (fresh arrays,
 // whose pages the kernel hands over and zeroes). Both run on every core, as
-// the program does. CampionaLineaSuThread/N/T is the first on T threads, for
+// the program does. CampionaLineaOnThreads/N/T is the first on T threads, for
 // the speed-up against T = 1; T = 0 is every core.
-// CampionaLineaAnnullataMentreGliArraySonoFatti/N: a stop requested from
+// CampionaLineaCancelledWhileTheArraysAreMade/N: a stop requested from
 // another thread while fresh arrays of N are made and zeroed; stop_ms is the
 // time from the request to the end of the call, the arrays' memory given
 // back included. It is seen between pieces of 2 MiB, so it does not grow
@@ -18,7 +18,7 @@
 // Every run prints the cores the program may use (taskset and a cgroup
 // quota lower it): "cores" in the context and in each row.
 //
-// Pavimento/N/T/F is the floor of the sampling, the time no sampler can beat:
+// Floor/N/T/F is the floor of the sampling, the time no sampler can beat:
 // sin and cos of every point and the writing of the two arrays, nothing else,
 // on T threads that each take one contiguous part. F is how sin and cos are
 // taken: 0 by glibc one at a time (sincos), 1 by the core one at a time, 2 by
@@ -41,150 +41,152 @@
 #include <unistd.h>
 
 #include "core/Linea.h"
-#include "core/Nuclei.h"
+#include "engine/Sampler.h"
+#include "engine/UsableCores.h"
 #include "core/Trigonometria.h"
+#include "engine/VectorForms.h"
 
 namespace {
 
 // A mismatched reactive load over 1.3 wavelengths: a full standing wave.
-const varenko::DatiLinea linea{25, 25, 50, 0, 100, 1.3, 50};
+const varenko::LineData lineData{25, 25, 50, 0, 100, 1.3, 50};
 
 // The usable cores, in the context printed before the table.
-const bool contesto = [] {
-    benchmark::AddCustomContext("cores", std::to_string(varenko::nucleiUtilizzabili()));
+const bool setting = [] {
+    benchmark::AddCustomContext("cores", std::to_string(varenko::usableCores()));
     return true;
 }();
 
-void perCampione(benchmark::State& state) {
-    const auto campioni = state.range(0) + 2;
-    state.counters["cores"] = varenko::nucleiUtilizzabili();
-    state.SetItemsProcessed(state.iterations() * campioni);
+void perSampleCounter(benchmark::State& state) {
+    const auto samples = state.range(0) + 2;
+    state.counters["cores"] = varenko::usableCores();
+    state.SetItemsProcessed(state.iterations() * samples);
     state.counters["per_sample"] = benchmark::Counter(
-        static_cast<double>(campioni),
+        static_cast<double>(samples),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void campiona(benchmark::State& state, unsigned thread) {
+void sampleProfile(benchmark::State& state, unsigned thread) {
     const auto N = static_cast<double>(state.range(0));
     std::vector<double> ModuliV, ModuliI;
-    const varenko::OpzioniCampionamento opzioni{.budget = varenko::budgetDiSistema(), .fili = thread};
+    const varenko::SamplingOptions options{.budget = varenko::systemBudget(), .threads = thread};
     for (auto _ : state) {
-        const varenko::Massimi m = varenko::CampionaLinea(linea, N, ModuliV, ModuliI, opzioni);
+        const varenko::Maxima m = varenko::CampionaLinea(lineData, N, ModuliV, ModuliI, options);
         benchmark::DoNotOptimize(m);
         benchmark::ClobberMemory();
     }
-    perCampione(state);
+    perSampleCounter(state);
 }
 
-void CampionaLinea(benchmark::State& state) { campiona(state, 0); }
+void CampionaLinea(benchmark::State& state) { sampleProfile(state, 0); }
 
-void CampionaLineaSuThread(benchmark::State& state) {
-    campiona(state, static_cast<unsigned>(state.range(1)));
+void CampionaLineaOnThreads(benchmark::State& state) {
+    sampleProfile(state, static_cast<unsigned>(state.range(1)));
 }
 
-void CampionaLineaPrimaVolta(benchmark::State& state) {
+void CampionaLineaFirstTime(benchmark::State& state) {
     const auto N = static_cast<double>(state.range(0));
     for (auto _ : state) {
         std::vector<double> ModuliV, ModuliI;
-        const varenko::Massimi m =
-            varenko::CampionaLinea(linea, N, ModuliV, ModuliI, {.budget = varenko::budgetDiSistema()});
+        const varenko::Maxima m =
+            varenko::CampionaLinea(lineData, N, ModuliV, ModuliI, {.budget = varenko::systemBudget()});
         benchmark::DoNotOptimize(m);
         benchmark::ClobberMemory();
     }
-    perCampione(state);
+    perSampleCounter(state);
 }
 
 // The resident size of the process [MB], or 0 where /proc tells nothing.
-double residenteMB() {
+double residentMB() {
     double kB = 0;
     if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-        unsigned long long pagine = 0, residenti = 0;
-        if (std::fscanf(f, "%llu %llu", &pagine, &residenti) == 2)
-            kB = static_cast<double>(residenti) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024;
+        unsigned long long pages = 0, resident = 0;
+        if (std::fscanf(f, "%llu %llu", &pages, &resident) == 2)
+            kB = static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024;
         std::fclose(f);
     }
     return kB / 1024;
 }
 
-void CampionaLineaAnnullataMentreGliArraySonoFatti(benchmark::State& state) {
+void CampionaLineaCancelledWhileTheArraysAreMade(benchmark::State& state) {
     const auto N = static_cast<double>(state.range(0));
-    double peggiore = 0, somma = 0, tenuti = 0;
+    double worst = 0, sum = 0, kept = 0;
     for (auto _ : state) {
-        const double prima = residenteMB();
+        const double earlier = residentMB();
         std::vector<double> ModuliV, ModuliI;
-        std::stop_source fermo;
-        std::atomic<std::chrono::steady_clock::rep> chiesto{0};
+        std::stop_source stopper;
+        std::atomic<std::chrono::steady_clock::rep> asked{0};
         // The stop comes 20 ms into the call, while the pages are handed over.
-        std::jthread annulla([&] {
+        std::jthread canceller([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            chiesto = std::chrono::steady_clock::now().time_since_epoch().count();
-            fermo.request_stop();
+            asked = std::chrono::steady_clock::now().time_since_epoch().count();
+            stopper.request_stop();
         });
-        bool annullato = false;
+        bool cancelled = false;
         try {
-            varenko::CampionaLinea(linea, N, ModuliV, ModuliI,
-                                   {.budget = varenko::budgetDiSistema(), .arresto = fermo.get_token()});
-        } catch (const varenko::CampionamentoAnnullato&) {
-            annullato = true;
+            varenko::CampionaLinea(lineData, N, ModuliV, ModuliI,
+                                   {.budget = varenko::systemBudget(), .stop = stopper.get_token()});
+        } catch (const varenko::Cancelled&) {
+            cancelled = true;
         }
-        const auto fine = std::chrono::steady_clock::now().time_since_epoch().count();
-        annulla.join();
-        if (!annullato) {
+        const auto end = std::chrono::steady_clock::now().time_since_epoch().count();
+        canceller.join();
+        if (!cancelled) {
             state.SkipWithError("the sampling ended before the stop");
             return;
         }
         const double ms = std::chrono::duration<double, std::milli>(
-                              std::chrono::steady_clock::duration(fine - chiesto.load()))
+                              std::chrono::steady_clock::duration(end - asked.load()))
                               .count();
-        peggiore = std::max(peggiore, ms);
-        somma += ms;
-        tenuti = std::max(tenuti, residenteMB() - prima);
+        worst = std::max(worst, ms);
+        sum += ms;
+        kept = std::max(kept, residentMB() - earlier);
     }
-    state.counters["rss_kept_MB"] = tenuti;
-    state.counters["stop_ms"] = somma / static_cast<double>(state.iterations());
-    state.counters["worst_stop_ms"] = peggiore;
-    state.counters["cores"] = varenko::nucleiUtilizzabili();
+    state.counters["rss_kept_MB"] = kept;
+    state.counters["stop_ms"] = sum / static_cast<double>(state.iterations());
+    state.counters["worst_stop_ms"] = worst;
+    state.counters["cores"] = varenko::usableCores();
 }
 
-void Pavimento(benchmark::State& state) {
+void Floor(benchmark::State& state) {
     const auto N = state.range(0);
     const auto thread = static_cast<std::size_t>(std::max<std::int64_t>(state.range(1), 1));
-    const auto forma = state.range(2);
-    const auto campioni = static_cast<std::size_t>(N) + 2;
-    std::vector<double> V(campioni), I(campioni);
-    const double passo = linea.l / static_cast<double>(N) * (3.141592654 * 2);
-    auto parte = [&](std::size_t da, std::size_t a) {
-        constexpr std::size_t gruppo = 64;
-        double b[gruppo], sn[gruppo], cs[gruppo];
-        for (std::size_t i = da; i < a; i += gruppo) {
-            const std::size_t n = std::min(gruppo, a - i);
-            for (std::size_t k = 0; k < n; ++k) b[k] = static_cast<double>(i + k) * passo;
-            if (forma == 0) {
+    const auto form = state.range(2);
+    const auto samples = static_cast<std::size_t>(N) + 2;
+    std::vector<double> V(samples), I(samples);
+    const double step = lineData.l / static_cast<double>(N) * (3.141592654 * 2);
+    auto part = [&](std::size_t from, std::size_t a) {
+        constexpr std::size_t group = 64;
+        double b[group], sn[group], cs[group];
+        for (std::size_t i = from; i < a; i += group) {
+            const std::size_t n = std::min(group, a - i);
+            for (std::size_t k = 0; k < n; ++k) b[k] = static_cast<double>(i + k) * step;
+            if (form == 0) {
                 for (std::size_t k = 0; k < n; ++k) {
                     sn[k] = std::sin(b[k]);
                     cs[k] = std::cos(b[k]);
                 }
-            } else if (forma == 1) {
-                for (std::size_t k = 0; k < n; ++k) varenko::senoCoseno(b[k], sn[k], cs[k]);
+            } else if (form == 1) {
+                for (std::size_t k = 0; k < n; ++k) varenko::sineCosine(b[k], sn[k], cs[k]);
             } else {
-                varenko::senoCosenoMolti(b, sn, cs, n);
+                varenko::sineCosineMany(b, sn, cs, n);
             }
             std::memcpy(&V[i], cs, n * sizeof(double));
             std::memcpy(&I[i], sn, n * sizeof(double));
         }
     };
     for (auto _ : state) {
-        std::vector<std::jthread> altri;
-        const std::size_t fetta = (campioni + thread - 1) / thread;
+        std::vector<std::jthread> others;
+        const std::size_t slice = (samples + thread - 1) / thread;
         for (std::size_t t = 1; t < thread; ++t)
-            altri.emplace_back(parte, std::min(campioni, t * fetta), std::min(campioni, (t + 1) * fetta));
-        parte(0, std::min(campioni, fetta));
-        altri.clear();
+            others.emplace_back(part, std::min(samples, t * slice), std::min(samples, (t + 1) * slice));
+        part(0, std::min(samples, slice));
+        others.clear();
         benchmark::DoNotOptimize(V.data());
         benchmark::DoNotOptimize(I.data());
         benchmark::ClobberMemory();
     }
-    perCampione(state);
+    perSampleCounter(state);
 }
 
 BENCHMARK(CampionaLinea)
@@ -193,25 +195,25 @@ BENCHMARK(CampionaLinea)
     ->Arg(10000000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(CampionaLineaPrimaVolta)
+BENCHMARK(CampionaLineaFirstTime)
     ->Arg(1000)
     ->Arg(1000000)
     ->Arg(10000000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(CampionaLineaSuThread)
+BENCHMARK(CampionaLineaOnThreads)
     ->ArgsProduct({{1000000, 10000000}, {1, 2, 4, 8, 0}})
     ->ArgNames({"N", "thread"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 // 1e8 samples are 1.6 GB of arrays, within what a shared machine may lend.
-BENCHMARK(CampionaLineaAnnullataMentreGliArraySonoFatti)
+BENCHMARK(CampionaLineaCancelledWhileTheArraysAreMade)
     ->Arg(30000000)
     ->Arg(100000000)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(Pavimento)
+BENCHMARK(Floor)
     ->ArgsProduct({{1000000, 10000000}, {1, 2, 4, 8}, {0, 1, 2}})
     ->ArgNames({"N", "thread", "forma"})
     ->Unit(benchmark::kMillisecond)

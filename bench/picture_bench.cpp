@@ -12,7 +12,7 @@
 // one thread and on all; polylines held in memory drawn on a picture area
 // whole and one segment at a time (tests/ui/picture_drawing.h).
 // N = 131069, 131070 and 131071 are curves of 2^17 - 1, 2^17 and 2^17 + 1
-// points, on both sides of a long curve (core/ProfiloLungo.h).
+// points, on both sides of a long curve (engine/LongRule.h).
 #include "ui/Form1/Form1Layout.h"
 #include "ui/Form2/Form2Layout.h"
 #include "ui/PictureArea.h"
@@ -40,7 +40,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Nuclei.h"
+#include "engine/UsableCores.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ std::vector<float> profile(long N, double l = smoothL) {
 
 // The usable cores, in the context printed before the table.
 const bool context = [] {
-    benchmark::AddCustomContext("cores", std::to_string(varenko::nucleiUtilizzabili()));
+    benchmark::AddCustomContext("cores", std::to_string(varenko::usableCores()));
     return true;
 }();
 
@@ -123,7 +123,7 @@ const bool context = [] {
 // that a curve drawn on several threads is not read against the main
 // thread's CPU time alone.
 void perSample(benchmark::State& state, long N) {
-    state.counters["cores"] = varenko::nucleiUtilizzabili();
+    state.counters["cores"] = varenko::usableCores();
     state.counters["per_sample"] = benchmark::Counter(
         static_cast<double>(N + 2), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -149,7 +149,7 @@ void BM_curve(benchmark::State& state, bool enlarged, double l) {
         benchmark::ClobberMemory();
     }
     perSample(state, N);
-    state.counters["cores"] = varenko::nucleiUtilizzabili();
+    state.counters["cores"] = varenko::usableCores();
 }
 BENCHMARK_CAPTURE(BM_curve, main_smooth, false, smoothL)
     ->Args({1000, 10})->Args({131069, 10})->Args({131070, 10})->Args({131071, 10})->Args({1000000, 10})->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond)->UseRealTime();

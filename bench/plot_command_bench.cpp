@@ -44,7 +44,7 @@
 #include <functional>
 #include <string_view>
 
-#include "core/Nuclei.h"
+#include "engine/UsableCores.h"
 #include "tests/ui/offscreen_screens.h"
 #include "ui/CloseRequests.h"
 #include "ui/Form1/Form1.h"
@@ -118,7 +118,7 @@ void press(benchmark::State& state, void (Form1::*command)(), Data data = {}) {
         samples, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["peak_MB_beyond_arrays"] = peakMB() - 16 * samples / (1024.0 * 1024.0);
     if (form.form2()) state.counters["zoom"] = form.form2()->zoom();
-    state.counters["cores"] = varenko::nucleiUtilizzabili();
+    state.counters["cores"] = varenko::usableCores();
 }
 
 // Counts the paints of a widget and keeps the longest time between two.
@@ -175,7 +175,7 @@ void pressRepainting(benchmark::State& state) {
     if (messages) state.SkipWithError("the command showed a message");
     state.counters["longest_gap_ms"] = longest;
     state.counters["paints"] = benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
-    state.counters["cores"] = varenko::nucleiUtilizzabili();
+    state.counters["cores"] = varenko::usableCores();
 }
 
 // The longest time the window's thread went without running its event
@@ -343,7 +343,7 @@ int main(int argc, char** argv) {
                 ->Arg(1000000000)
                 ->Iterations(1)
                 ->Apply(timed);
-    benchmark::AddCustomContext("cores", std::to_string(varenko::nucleiUtilizzabili()));
+    benchmark::AddCustomContext("cores", std::to_string(varenko::usableCores()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -5,24 +5,24 @@
 // Voltages and currents are rms phasors, so the real power is Re(V * conj(I)).
 //
 // Every function here either returns finite doubles or throws varenko::Fault
-// (core/Fault.h) at the step that met a zero divisor or a non-finite value.
+// (core/Fault.h) at the step that met a zero divisor or a non-finite value,
+// or Cancelled (core/Fault.h) where a stop was asked.
 
 #include <cstddef>
-#include <exception>
+#include <cstdint>
 #include <functional>
 #include <stop_token>
 #include <vector>
 
 #include "core/Fault.h"
-#include "core/Memoria.h"
 
 namespace varenko {
 
 // pi of the point solution (15 decimal digits) and of the profile sampler (10
 // digits). They differ on purpose; the plot and the point calculation may
 // differ in the last digits near singular data.
-inline constexpr double PiPunto = 3.14159265358979;
-inline constexpr double PiProfilo = 3.141592654;
+inline constexpr double PointPi = 3.14159265358979;
+inline constexpr double ProfilePi = 3.141592654;
 
 // (a + jb)(c + jd): Reale = c*a - d*b, Immaginaria = d*a + c*b.
 void prodottocomplessi(double a, double b, double c, double d, double& Reale, double& Immaginaria);
@@ -33,7 +33,7 @@ void prodottocomplessi(double a, double b, double c, double d, double& Reale, do
 void rapportocomplessi(double a, double b, double c, double d, double& Reale, double& Immaginaria);
 
 // The line data read from the main window.
-struct DatiLinea {
+struct LineData {
     double ReZl;  // load resistance [ohm]
     double ImZl;  // load reactance [ohm]
     double ReZs;  // generator resistance [ohm]
@@ -43,7 +43,7 @@ struct DatiLinea {
     double Zo;    // characteristic impedance [ohm]
 };
 
-struct RisultatiPunto {
+struct PointResults {
     double ModuloV;  // |V(x)| [V rms]
     double ModuloI;  // |I(x)| [A rms]
     double ReZ;      // Re Z(x) = Re V(x)/I(x) [ohm]
@@ -53,77 +53,87 @@ struct RisultatiPunto {
 
 // The line solved at x wavelengths from the load. The current is solved on
 // its own from the generator-end current, not derived from the voltage.
-// moduloV, when given, is called with |V(x)| as soon as it is known and
+// whenModuloV, when given, is called with |V(x)| as soon as it is known and
 // before any current is computed; a fault after that point still throws.
-RisultatiPunto CalcoloPunto(const DatiLinea& linea, double x,
-                            const std::function<void(double ModuloV)>& moduloV = {});
+PointResults CalcoloPunto(const LineData& line, double x,
+                            const std::function<void(double ModuloV)>& whenModuloV = {});
 
 // |V(X)| and |I(X)| by the profile route: Vin by the divider Vs Zin/(Zs+Zin),
 // and |I| = |V+ e^{jbX} - V- e^{-jbX}| / Zo, each part divided by Zo first.
 void vdixeidix(double ReZl, double ImZl, double ReZs, double ImZs, double Vs, double l, double Zo,
                double X, double& Vx, double& Ix);
 
-struct Massimi {
+// The forward and backward voltage waves at the load, V(X) = V+ e^{jbX} +
+// V- e^{-jbX}, and the Zo that turns them into currents: steps 1-7 of
+// vdixeidix, which depend on the line data only. A sampler that solves them
+// once per block and runs steps 8-10 per point gives vdixeidix's bits.
+struct LoadWaves {
+    double Fr, Fi;  // V+ [V rms]
+    double Rr, Ri;  // V- = Gamma V+ [V rms]
+    double Zo;      // characteristic impedance [ohm], known to be non-zero
+};
+LoadWaves loadWaves(double ReZl, double ImZl, double ReZs, double ImZs, double Vs, double l, double Zo);
+
+struct Maxima {
     double Vmax;
     double Imax;
 };
 
-// How CampionaLinea samples, besides the line and N.
-struct OpzioniCampionamento {
-    // The memory the two arrays may take; the program passes budgetDiSistema().
-    const BudgetMemoria& budget;
-    // Threads that sample, the calling one among them, taken from the
-    // program's team (core/Squadra.h); 0 takes the cores the program may use
-    // (core/Nuclei.h). A profile of one block is sampled on the calling
-    // thread alone. No thread is started.
-    unsigned fili = 0;
-    // Checked before each block is begun and between the pieces of the
-    // arrays being made; once a stop is requested the sampling ends with
-    // CampionamentoAnnullato, within a block's or a piece's time.
-    std::stop_token arresto = {};
-    // Called on the calling thread after the arrays are dimensioned and
-    // before the first sample (zeros, or what they held when kept).
-    std::function<void()> dimensionati = {};
-    // Samples per block: the unit of work of a thread and the interval at
-    // which a stop is seen (4096 samples take about a twentieth of a
-    // millisecond). Small, as the threads that end first wait for the last
-    // block: blocks four times as long left one of 2 cores idle for up to
-    // 0.2 ms at the end of each sampling. Not the long rule
-    // (core/ProfiloLungo.h): a sample costs several times what a drawn point
-    // does, so two blocks are already worth two threads, and a short profile
-    // is sampled on the team too.
-    // Tests make it small to put block borders where they want them.
-    std::size_t campioniPerBlocco = 4096;
-};
-
-// The end of a sampling cancelled through OpzioniCampionamento::arresto. It is
-// not a Fault: nothing went wrong and no message is due. The arrays are then
-// left empty, their memory given back: they would hold a profile that is
-// neither the old nor the new one.
-class CampionamentoAnnullato : public std::exception {
-public:
-    const char* what() const noexcept override { return "sampling cancelled"; }
+// How CampionaLinea runs its steps, from its caller. Left empty, each runs
+// plainly on the calling thread: the arrays made afresh, one block sampled
+// by vdixeidix at each point. The program's engine (engine/Sampler.h) gives
+// its own: a memory budget, storage made ready on its threads, blocks on its
+// threads in vector lanes.
+struct SamplingHooks {
+    // Step 2, before either array is asked for: whether `bytes` more bytes
+    // (beyond what the two arrays hold) may be taken. Empty: any.
+    std::function<bool(std::uint64_t bytes)> grants = {};
+    // Step 2: v made n elements long; step 3 writes over every element.
+    // May throw Cancelled. Empty: a fresh array of n zeros.
+    std::function<void(std::vector<double>& v, std::size_t n)> dimension = {};
+    // Called after both arrays are dimensioned, before the first sample.
+    std::function<void()> dimensioned = {};
+    // Step 3 is taken in blocks of this many samples (0: one block), each
+    // from its first point, found with the bits of the additions before it
+    // (core/SommaRipetuta.h).
+    std::size_t samplesPerBlock = 0;
+    // Runs block(k) once for every k < blocks, on any threads and in any
+    // order, and returns once all have ended; block does not throw. Empty: in
+    // order on the calling thread.
+    std::function<void(std::size_t blocks, const std::function<void(std::size_t)>& block)> runBlocks = {};
+    // Samples n consecutive points x, x + s, x + s + s, ... of the line into
+    // V[0 .. n) and I[0 .. n) and returns their maxima (with >=, from 0), with
+    // the bits and the faults of vdixeidix at each point; a Fault leaves with
+    // `at` the sample that met it. Empty: vdixeidix at each point.
+    std::function<Maxima(const LineData& line, double x, double s, double* V, double* I, std::size_t n,
+                          std::size_t& at)>
+        sampleRange = {};
+    // Asked with a block's first sample before it is begun, and told the
+    // sample of each fault a block meets: a block that starts after a fault
+    // already told of is not begun, as none of it would be kept. Empty:
+    // every block is begun.
+    std::function<bool(std::size_t first)> pastAFault = {};
+    std::function<void(std::size_t sample)> faultMet = {};
+    // Seen before each block is begun; once a stop is requested the sampling
+    // ends with Cancelled, and both arrays are left empty, their memory given
+    // back: they would hold a profile that is neither the old nor the new one.
+    std::stop_token stop = {};
 };
 
 // Samples the line at x = 0, s, s+s, ... (s = l/N, by repeated addition) for
 // i = 0 ... N+1, N+1 rounded to a 32-bit integer, into ModuliV and ModuliI,
-// which are re-dimensioned to N + 2 elements first (arrays of that size are
-// kept as they are, every element written over), and returns their maxima.
+// which are re-dimensioned to N + 2 elements first, and returns their maxima.
 // Faults: N = 0 (DivisionByZero, before anything changes); N + 1 beyond 32
-// bits or arrays the budget does not grant (OutOfMemory, before sampling);
+// bits or arrays the hooks do not grant (OutOfMemory, before sampling);
 // N + 1 rounding to a negative index (OutOfRange, before sampling); these
 // leave the arrays as they were and do not call dimensioned, except an
-// allocation the budget let through that still fails (OutOfMemory too), which
-// leaves both arrays empty. Any fault of a sample stops the sampling, leaving
-// a partial profile (zeros from the faulting sample on); the fault is the
-// first one in sample order.
-// The samples are taken in blocks on several threads (opzioni.fili), and
-// the results are bit-identical to calling vdixeidix at every point in order
-// and taking the maxima in one pass with >=, whatever the number of threads:
-// each block finds its first point with the bits of the additions before it
-// (core/SommaRipetuta.h) and adds s once per sample from there. Nothing but
-// the arrays and a few bytes per block is allocated; nothing is copied.
-Massimi CampionaLinea(const DatiLinea& linea, double N, std::vector<double>& ModuliV,
-                      std::vector<double>& ModuliI, const OpzioniCampionamento& opzioni);
+// allocation that still fails (OutOfMemory too), which leaves both arrays
+// empty. Any fault of a sample stops the sampling, leaving a partial profile
+// (zeros from the faulting sample on); the fault is the first one in sample
+// order. However the hooks split and run step 3, the results are
+// bit-identical to vdixeidix at every point in order, with the maxima taken
+// in one pass with >=.
+Maxima CampionaLinea(const LineData& line, double N, std::vector<double>& ModuliV,
+                      std::vector<double>& ModuliI, const SamplingHooks& hooks = {});
 
 }  // namespace varenko

@@ -21,11 +21,11 @@
 
 namespace varenko {
 
-double sommaRipetuta(double x, double s, std::uint64_t k) {
+double repeatedSum(double x, double s, std::uint64_t k) {
     if (k == 0) return x;
     // x + 0 is x (and -0 + 0 is +0, which stays): one addition stands for all.
     if (s == 0) return x + s;
-    if (s < 0) return -sommaRipetuta(-x, -s, k);
+    if (s < 0) return -repeatedSum(-x, -s, k);
 
     while (k > 0) {
         if (!std::isfinite(x)) return x;  // an infinity stays one
@@ -45,14 +45,14 @@ double sommaRipetuta(double x, double s, std::uint64_t k) {
             continue;
         }
         // x1 and x2 in units of u: integers below 2^53.
-        const auto inUnita = [eu](double v) { return static_cast<std::uint64_t>(std::ldexp(v, -eu)); };
-        const std::uint64_t fine = std::uint64_t{1} << (e - eu);  // 2^e in units of u
-        const std::uint64_t j2 = inUnita(x2);
-        const std::uint64_t d = j2 - inUnita(x1);
+        const auto inUnits = [eu](double v) { return static_cast<std::uint64_t>(std::ldexp(v, -eu)); };
+        const std::uint64_t end = std::uint64_t{1} << (e - eu);  // 2^e in units of u
+        const std::uint64_t j2 = inUnits(x2);
+        const std::uint64_t d = j2 - inUnits(x1);
         if (d == 0) return x2;  // s is below half a unit: x no longer moves
-        const std::uint64_t salto = std::min(k, (fine - j2 - 1) / d);
-        x = std::ldexp(static_cast<double>(j2 + salto * d), eu);
-        k -= salto;
+        const std::uint64_t jump = std::min(k, (end - j2 - 1) / d);
+        x = std::ldexp(static_cast<double>(j2 + jump * d), eu);
+        k -= jump;
     }
     return x;
 }

@@ -12,6 +12,6 @@ namespace varenko {
 // x after k additions of s, for s finite and x zero or of the sign of s (as
 // the sampler's points are: they start at 0). Exact: the result has the bits
 // of the loop "for k times: x = x + s" under round-to-nearest-even.
-double sommaRipetuta(double x, double s, std::uint64_t k);
+double repeatedSum(double x, double s, std::uint64_t k);
 
 }  // namespace varenko

@@ -1,16 +1,16 @@
 #pragma once
 // The constants of core/Trigonometria.cpp, each the value of an exact
-// quantity rounded as its comment says (tests/core/trigonometria_test.cpp
+// quantity rounded as its comment says (tests/core/trigonometry_test.cpp
 // recomputes every one of them with 2000-bit arithmetic). They are written
 // as hexadecimal doubles so that no compiler's decimal conversion is trusted.
 
 #include <cstdint>
 
-namespace varenko::trigonometria {
+namespace varenko::trig {
 
-// The fraction 2/pi = sum of DueSuPi32[i] 2^(-32 (i + 1)), 1280 bits: enough
+// The fraction 2/pi = sum of TwoOverPi32[i] 2^(-32 (i + 1)), 1280 bits: enough
 // for the reduction of the largest double (2^1024 needs about 1100 of them).
-inline constexpr std::uint32_t DueSuPi32[40] = {
+inline constexpr std::uint32_t TwoOverPi32[40] = {
     0xa2f9836e, 0x4e441529, 0xfc2757d1, 0xf534ddc0, 0xdb629599, 0x3c439041,
     0xfe5163ab, 0xdebbc561, 0xb7246e3a, 0x424dd2e0, 0x06492eea, 0x09d1921c,
     0xfe1deb1c, 0xb129a73e, 0xe88235f5, 0x2ebb4484, 0xe99c7026, 0xb45f7e41,
@@ -21,26 +21,26 @@ inline constexpr std::uint32_t DueSuPi32[40] = {
 };
 
 // 2/pi rounded to nearest, for the quadrant of a moderate argument.
-inline constexpr double DueSuPi = 0x1.45f306dc9c883p-1;
+inline constexpr double TwoOverPi = 0x1.45f306dc9c883p-1;
 
 // pi/2 in four parts for the reduction of a moderate argument: the first
 // three are pi/2 and its remainders cut to 33 significant bits (towards
-// zero), so k PiMezzi1..3 is exact for any integer k below 2^20; the fourth
+// zero), so k PiOver2Part1..3 is exact for any integer k below 2^20; the fourth
 // is the remainder rounded to nearest. Together: pi/2 to about 2^-157.
-inline constexpr double PiMezzi1 = 0x1.921fb544p+0;
-inline constexpr double PiMezzi2 = 0x1.0b4611a6p-34;
-inline constexpr double PiMezzi3 = 0x1.3198a2ep-69;
-inline constexpr double PiMezzi4 = 0x1.b839a252049c1p-104;
+inline constexpr double PiOver2Part1 = 0x1.921fb544p+0;
+inline constexpr double PiOver2Part2 = 0x1.0b4611a6p-34;
+inline constexpr double PiOver2Part3 = 0x1.3198a2ep-69;
+inline constexpr double PiOver2Part4 = 0x1.b839a252049c1p-104;
 
-// pi/2 = PiMezziAlto + PiMezziBasso, each rounded to nearest: the factor
+// pi/2 = PiOver2High + PiOver2Low, each rounded to nearest: the factor
 // that turns a fraction of a quarter turn into radians.
-inline constexpr double PiMezziAlto = 0x1.921fb54442d18p+0;
-inline constexpr double PiMezziBasso = 0x1.1a62633145c07p-54;
+inline constexpr double PiOver2High = 0x1.921fb54442d18p+0;
+inline constexpr double PiOver2Low = 0x1.1a62633145c07p-54;
 
 // sin(j/64) and cos(j/64) for j = 0 ... 63, each as a rounded value and the
 // rounded remainder: {sin hi, sin lo, cos hi, cos lo}. The kernel uses j up
 // to 51; the rest keeps any index of six bits inside the table.
-inline constexpr double SenoCoseno64[64][4] = {
+inline constexpr double SinCos64[64][4] = {
     {0x0p+0, 0x0p+0, 0x1p+0, 0x0p+0},  // 0/64
     {0x1.fffaaaaeeeed5p-7, -0x1.2ab639a9f0776p-63, 0x1.fff000155549fp-1, 0x1.28a28a03a5ef3p-55},  // 1/64
     {0x1.ffeaaaeeee86fp-6, -0x1.cd406fb224ae2p-60, 0x1.ffc00155527d3p-1, -0x1.3b54492d89b5bp-55},  // 2/64
@@ -107,4 +107,4 @@ inline constexpr double SenoCoseno64[64][4] = {
     {0x1.aa7553db0bb41p-1, -0x1.ddb562ca148f2p-56, 0x1.1b551f2312386p-1, 0x1.a85cdf15867a6p-55},  // 63/64
 };
 
-}  // namespace varenko::trigonometria
+}  // namespace varenko::trig

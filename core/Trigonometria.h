@@ -12,28 +12,11 @@
 //
 // A non-finite argument gives NaN; sin and tan of +-0 are +-0.
 
-#include <cstddef>
-
 namespace varenko {
 
-double seno(double x);
-double coseno(double x);
-double tangente(double x);
-void senoCoseno(double x, double& s, double& c);
-
-// s[i] = seno(x[i]) and c[i] = coseno(x[i]) for i < n, bit for bit, in the
-// widest of the forms below that the processor has (chosen once, at the first
-// call). x may not overlap s or c.
-void senoCosenoMolti(const double* x, double* s, double* c, std::size_t n);
-
-// The forms of senoCosenoMolti: one argument at a time, two lanes (SSE2, or
-// the compiler's generic vectors), four lanes (AVX2, on x86-64 processors
-// that have it). They run the same operations in the same order.
-enum class FormaVettoriale { Scalare, DueCorsie, QuattroCorsie };
-
-bool formaDisponibile(FormaVettoriale forma);
-FormaVettoriale formaScelta();
-// The given form, which must be available.
-void senoCosenoMolti(FormaVettoriale forma, const double* x, double* s, double* c, std::size_t n);
+double sine(double x);
+double cosine(double x);
+double tangent(double x);
+void sineCosine(double x, double& s, double& c);
 
 }  // namespace varenko

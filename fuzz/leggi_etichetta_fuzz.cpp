@@ -20,85 +20,85 @@
 namespace {
 
 using namespace varenko;
-using varenko::fuzz::esatto;
-using varenko::fuzz::verifica;
+using varenko::fuzz::exact;
+using varenko::fuzz::verify;
 
-struct Forma {
-    bool valida = false;
-    std::string decimale;      // the number with "." and "e", for strtod
-    long long grandezza = 0;   // the value lies in [10^(grandezza-1), 10^grandezza); 0 for zero
+struct Form {
+    bool valid = false;
+    std::string decimal;      // the number with "." and "e", for strtod
+    long long magnitude = 0;   // the value lies in [10^(magnitude-1), 10^magnitude); 0 for zero
 };
 
 // The writers' form, checked by hand, and the decimal exponent of the value.
-Forma forma(std::string_view t, std::string_view sep) {
-    Forma f;
-    fuzz::Parti p;
-    if (!fuzz::scomponi(t, sep, p)) return f;
-    const bool negativo = p.negativo;
-    const std::string &intere = p.intere, &frazione = p.frazione, &esponente = p.esponente;
-    f.valida = true;
-    f.decimale = (negativo ? "-" : "") + intere + (frazione.empty() ? "" : "." + frazione) +
-                 (esponente.empty() ? "" : "e" + esponente);
+Form form(std::string_view t, std::string_view sep) {
+    Form f;
+    fuzz::Parts p;
+    if (!fuzz::decompose(t, sep, p)) return f;
+    const bool negative = p.negative;
+    const std::string &integer = p.integer, &fraction = p.fraction, &exponent = p.exponent;
+    f.valid = true;
+    f.decimal = (negative ? "-" : "") + integer + (fraction.empty() ? "" : "." + fraction) +
+                 (exponent.empty() ? "" : "e" + exponent);
     // Magnitude: position of the first nonzero digit, plus the exponent
     // (saturated: beyond 10^18 it decides nothing).
-    const std::string tutte = intere + frazione;
-    const std::size_t nz = tutte.find_first_not_of('0');
+    const std::string all = integer + fraction;
+    const std::size_t nz = all.find_first_not_of('0');
     if (nz == std::string::npos) return f;
     long long e = 0;
-    for (std::size_t k = 1; k < esponente.size(); ++k)
-        if (e < 1'000'000'000'000'000'000LL / 10) e = e * 10 + (esponente[k] - '0');
-    if (esponente[0] == '-') e = -e;
-    f.grandezza = static_cast<long long>(intere.size()) - static_cast<long long>(nz) + e;
+    for (std::size_t k = 1; k < exponent.size(); ++k)
+        if (e < 1'000'000'000'000'000'000LL / 10) e = e * 10 + (exponent[k] - '0');
+    if (exponent[0] == '-') e = -e;
+    f.magnitude = static_cast<long long>(integer.size()) - static_cast<long long>(nz) + e;
     return f;
 }
 
-bool stessiBit(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The value LeggiEtichetta must give for a text of the writers' form, or
 // false when it must fault.
-bool valoreAtteso(const Forma& f, double& atteso) {
-    atteso = fuzz::strtodIn(f.decimale, FE_TONEAREST);
-    if (!std::isinf(atteso)) return true;
-    if (f.grandezza > 309) return false;  // 10^309 or more: written by nobody
-    atteso = std::signbit(atteso) ? -DBL_MAX : DBL_MAX;
+bool expectedValue(const Form& f, double& expected) {
+    expected = fuzz::strtodIn(f.decimal, FE_TONEAREST);
+    if (!std::isinf(expected)) return true;
+    if (f.magnitude > 309) return false;  // 10^309 or more: written by nobody
+    expected = std::signbit(expected) ? -DBL_MAX : DBL_MAX;
     return true;
 }
 
-void verificaTesto(std::string_view t, std::string_view sep) {
-    const Forma f = forma(t, sep);
-    double atteso = 0;
-    const bool accettato = f.valida && valoreAtteso(f, atteso);
-    double letto = 0;
-    bool guasto = false;
+void verifyText(std::string_view t, std::string_view sep) {
+    const Form f = form(t, sep);
+    double expected = 0;
+    const bool accepted = f.valid && expectedValue(f, expected);
+    double readValue = 0;
+    bool fault = false;
     try {
-        letto = LeggiEtichetta(t, sep);
+        readValue = LeggiEtichetta(t, sep);
     } catch (const Fault& g) {
-        guasto = true;
-        verifica(g.kind() == FaultKind::NotANumber, "LeggiEtichetta faults only with NotANumber");
+        fault = true;
+        verify(g.kind() == FaultKind::NotANumber, "LeggiEtichetta faults only with NotANumber");
     }
-    verifica(guasto != accettato, "accepted exactly in the writers' form and range",
+    verify(fault != accepted, "accepted exactly in the writers' form and range",
              std::string(t.substr(0, 80)) + " with '" + std::string(sep) + "'");
-    if (accettato)
-        verifica(stessiBit(letto, atteso), "the correctly rounded value",
-                 std::string(t.substr(0, 80)) + " read " + esatto(letto) + ", expected " +
-                     esatto(atteso));
+    if (accepted)
+        verify(sameBits(readValue, expected), "the correctly rounded value",
+                 std::string(t.substr(0, 80)) + " read " + exact(readValue) + ", expected " +
+                     exact(expected));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view testo(reinterpret_cast<const char*>(data), size);
-    fuzz::ingressoCorrente() = testo;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    fuzz::currentInput() = text;
     for (const std::string_view sep : {std::string_view("."), std::string_view(",")})
-        verificaTesto(testo, sep);
+        verifyText(text, sep);
 
-    fuzz::Lettore in(data, size);
-    const double v = in.doppio();
+    fuzz::Reader in(data, size);
+    const double v = in.twice();
     if (!std::isfinite(v)) return 0;
     for (const std::string_view sep : {std::string_view("."), std::string_view(",")}) {
-        for (const std::string_view pattern : {FormatoPunto, FormatoMassimi, FormatoRapporto, FormatoCursore})
-            verificaTesto(TestoFormato(v, pattern, sep), sep);
-        verificaTesto(TestoNumero(v, sep), sep);
+        for (const std::string_view pattern : {PointPattern, MaximaPattern, RatioPattern, CursorPattern})
+            verifyText(TestoFormato(v, pattern, sep), sep);
+        verifyText(TestoNumero(v, sep), sep);
     }
     return 0;
 }

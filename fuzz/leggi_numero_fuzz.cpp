@@ -18,104 +18,104 @@
 namespace {
 
 using namespace varenko;
-using varenko::fuzz::esatto;
-using varenko::fuzz::verifica;
+using varenko::fuzz::exact;
+using varenko::fuzz::verify;
 
 // The character rule: the text passes when every byte is a digit 0-9 or one
 // of the others given.
-bool soloAmmessi(std::string_view q, std::string_view altri) {
+bool onlyAllowed(std::string_view q, std::string_view others) {
     for (const char c : q)
-        if (!(c >= '0' && c <= '9') && altri.find(c) == std::string_view::npos) return false;
+        if (!(c >= '0' && c <= '9') && others.find(c) == std::string_view::npos) return false;
     return true;
 }
 
-template <typename Controllo>
-void verificaControllo(Controllo controllo, std::string_view q, std::string_view altri) {
+template <typename check>
+void verifyCheck(check control, std::string_view q, std::string_view others) {
     const std::string_view Frase = "vuoto", Frase1 = "caratteri";
-    std::string mostrati;
-    int quanti = 0;
+    std::string shownTexts;
+    int count = 0;
     std::int16_t Bandierina = 7;
-    controllo(q, Frase, Frase1, Bandierina, [&](std::string_view t) {
-        mostrati = std::string(t);
-        ++quanti;
+    control(q, Frase, Frase1, Bandierina, [&](std::string_view t) {
+        shownTexts = std::string(t);
+        ++count;
     });
-    const bool passa = !q.empty() && soloAmmessi(q, altri);
-    verifica(Bandierina == (passa ? 0 : 1), "the flag is the verdict of the character rule");
-    verifica(quanti == (passa ? 0 : 1), "one message when the text fails, none when it passes");
-    if (!passa)
-        verifica(mostrati == (q.empty() ? Frase : Frase1), "Frase for an empty text, Frase1 otherwise",
-                 mostrati);
+    const bool passes = !q.empty() && onlyAllowed(q, others);
+    verify(Bandierina == (passes ? 0 : 1), "the flag is the verdict of the character rule");
+    verify(count == (passes ? 0 : 1), "one message when the text fails, none when it passes");
+    if (!passes)
+        verify(shownTexts == (q.empty() ? Frase : Frase1), "Frase for an empty text, Frase1 otherwise",
+                 shownTexts);
 }
 
 // The longest leading number of the grammar, after dropping spaces, tabs and
 // line feeds, as a text strtod reads; empty when it has no digits.
-std::string numeroIniziale(std::string_view testo) {
+std::string leadingNumber(std::string_view text) {
     std::string t;
-    for (const char c : testo)
+    for (const char c : text)
         if (c != ' ' && c != '\t' && c != '\n') t += c;
-    auto cifra = [&](std::size_t i) { return i < t.size() && t[i] >= '0' && t[i] <= '9'; };
+    auto digit = [&](std::size_t i) { return i < t.size() && t[i] >= '0' && t[i] <= '9'; };
     std::size_t p = 0;
     std::string n;
     if (p < t.size() && (t[p] == '+' || t[p] == '-')) n += t[p++];
-    bool cifre = false;
-    while (cifra(p)) n += t[p++], cifre = true;
+    bool digits = false;
+    while (digit(p)) n += t[p++], digits = true;
     if (p < t.size() && t[p] == '.') {
         n += t[p++];
-        while (cifra(p)) n += t[p++], cifre = true;
+        while (digit(p)) n += t[p++], digits = true;
     }
-    if (!cifre) return {};
+    if (!digits) return {};
     if (p < t.size() && (t[p] == 'e' || t[p] == 'E')) {
         std::size_t q = p + 1;
         std::string e = "e";
         if (q < t.size() && (t[q] == '+' || t[q] == '-')) e += t[q++];
-        if (cifra(q)) {
-            while (cifra(q)) e += t[q++];
+        if (digit(q)) {
+            while (digit(q)) e += t[q++];
             n += e;
         }
     }
     return n;
 }
 
-bool stessiBit(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-constexpr int modi[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+constexpr int modes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view testo(reinterpret_cast<const char*>(data), size);
-    varenko::fuzz::ingressoCorrente() = testo;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    varenko::fuzz::currentInput() = text;
 
-    verificaControllo(ControlloCasellaTesto, testo, ".eE-+");
-    verificaControllo(ControlloCasellaTesto1, testo, "eE+");
+    verifyCheck(ControlloCasellaTesto, text, ".eE-+");
+    verifyCheck(ControlloCasellaTesto1, text, "eE+");
 
     // The reference, read in the default rounding mode: a value beyond the
     // double range is an infinity there, and only there.
-    const std::string numero = numeroIniziale(testo);
-    const double atteso = numero.empty() ? 0.0 : varenko::fuzz::strtodIn(numero, FE_TONEAREST);
-    const bool oltre = std::isinf(atteso);
+    const std::string num = leadingNumber(text);
+    const double expected = num.empty() ? 0.0 : varenko::fuzz::strtodIn(num, FE_TONEAREST);
+    const bool beyond = std::isinf(expected);
 
     // The caller's rounding mode must not change the reading.
-    const int modo = modi[size % 4];
-    const int prima = std::fegetround();
-    std::fesetround(modo);
-    bool guasto = false;
-    double letto = 0;
+    const int mode = modes[size % 4];
+    const int earlier = std::fegetround();
+    std::fesetround(mode);
+    bool fault = false;
+    double readValue = 0;
     try {
-        letto = LeggiNumero(testo);
+        readValue = LeggiNumero(text);
     } catch (const Fault& f) {
-        guasto = true;
-        verifica(f.kind() == FaultKind::OutOfRange, "LeggiNumero faults only with OutOfRange");
+        fault = true;
+        verify(f.kind() == FaultKind::OutOfRange, "LeggiNumero faults only with OutOfRange");
     }
-    const int dopo = std::fegetround();
-    std::fesetround(prima);
-    verifica(dopo == modo, "LeggiNumero leaves the caller's rounding mode as it was");
+    const int after = std::fegetround();
+    std::fesetround(earlier);
+    verify(after == mode, "LeggiNumero leaves the caller's rounding mode as it was");
 
-    verifica(guasto == oltre, "a fault exactly when the value is beyond the double range",
-             "number '" + numero.substr(0, 80) + "'");
-    if (!guasto)
-        verifica(stessiBit(letto, atteso), "the correctly rounded value, sign of zero included",
-                 "number '" + numero.substr(0, 80) + "' read " + esatto(letto) + ", strtod " +
-                     esatto(atteso));
+    verify(fault == beyond, "a fault exactly when the value is beyond the double range",
+             "number '" + num.substr(0, 80) + "'");
+    if (!fault)
+        verify(sameBits(readValue, expected), "the correctly rounded value, sign of zero included",
+                 "number '" + num.substr(0, 80) + "' read " + exact(readValue) + ", strtod " +
+                     exact(expected));
     return 0;
 }

@@ -8,7 +8,7 @@
 //   first of them faults, with the same kind, leaves zeros from there on,
 //   and returns the arrays' maxima. Faults found before the arrays are
 //   dimensioned leave them untouched;
-// - sommaRipetuta gives the bits of k additions done one by one.
+// - repeatedSum gives the bits of k additions done one by one.
 // Never NaN, never an infinity, never a crash (the sanitizers watch the rest).
 
 #include <algorithm>
@@ -22,52 +22,53 @@
 #include <vector>
 
 #include "core/Linea.h"
+#include "engine/Sampler.h"
 #include "core/SommaRipetuta.h"
 #include "fuzz/Verifica.h"
 
 namespace {
 
 using namespace varenko;
-using varenko::fuzz::esatto;
-using varenko::fuzz::verifica;
+using varenko::fuzz::exact;
+using varenko::fuzz::verify;
 
 // The sampler is given a budget of 512 MiB free, whatever the machine has:
 // arrays it refuses must be refused before they are asked for (the rule
-// itself has tests of its own). Granted arrays beyond campioniMassimi are not
+// itself has tests of its own). Granted arrays beyond mostSamples are not
 // sampled here, so no N takes the fuzzer's memory, and the check against
 // vdixeidix at every point keeps each run short.
-const BudgetFisso budget(512u << 20);
-constexpr std::int64_t campioniMassimi = 4096;
+const FixedBudget budget(512u << 20);
+constexpr std::int64_t mostSamples = 4096;
 
 // Values a user is likely to type, and the edges of the double range.
-constexpr double notevoli[] = {0.0,    -0.0,   1.0,    -1.0,    50.0,   100.0,  0.25, 0.5,
+constexpr double notable[] = {0.0,    -0.0,   1.0,    -1.0,    50.0,   100.0,  0.25, 0.5,
                                0.32,   1e8,    1e-320, 1e300,   -1e300, 1e-160, 1e160,
                                0.75,   2.5,    1e-5,   4.9e-324, 1.7976931348623157e308};
 
-double valore(fuzz::Lettore& in) {
+double value(fuzz::Reader& in) {
     const std::uint8_t s = in.byte();
     switch (s % 4) {
-    case 0: return in.doppio();  // any bits: NaN and infinities too
-    case 1: return notevoli[in.byte() % std::size(notevoli)];
+    case 0: return in.twice();  // any bits: NaN and infinities too
+    case 1: return notable[in.byte() % std::size(notable)];
     default: {
         // m 10^e as typed: m of four digits and a sign, e from -12 to 12.
-        const int m = static_cast<std::int16_t>(in.parola()) % 10000;
+        const int m = static_cast<std::int16_t>(in.word()) % 10000;
         const int e = in.byte() % 25 - 12;
-        char testo[32];
-        std::snprintf(testo, sizeof testo, "%de%d", m, e);
-        return std::strtod(testo, nullptr);
+        char text[32];
+        std::snprintf(text, sizeof text, "%de%d", m, e);
+        return std::strtod(text, nullptr);
     }
     }
 }
 
-double passi(fuzz::Lettore& in) {
+double steps(fuzz::Reader& in) {
     const std::uint8_t s = in.byte();
-    if (s % 8 == 0) return in.doppio();  // any N: 0, negative, huge, NaN
-    if (s % 8 == 1) return valore(in);
-    return in.parola() % 3000;           // the plots a user asks for, 0 included
+    if (s % 8 == 0) return in.twice();  // any N: 0, negative, huge, NaN
+    if (s % 8 == 1) return value(in);
+    return in.word() % 3000;           // the plots a user asks for, 0 included
 }
 
-bool guastoNominato(const Fault& f) {
+bool namedFault(const Fault& f) {
     switch (f.kind()) {
     case FaultKind::DivisionByZero:
     case FaultKind::OutOfRange: return true;
@@ -75,130 +76,130 @@ bool guastoNominato(const Fault& f) {
     }
 }
 
-bool stessiBit(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-void verificaPunto(const DatiLinea& d, double x) {
-    int chiamate = 0;
-    double primo = 0;
+void verifyPoint(const LineData& d, double x) {
+    int calls = 0;
+    double first = 0;
     try {
-        const RisultatiPunto r = CalcoloPunto(d, x, [&](double V) {
-            ++chiamate;
-            primo = V;
+        const PointResults r = CalcoloPunto(d, x, [&](double V) {
+            ++calls;
+            first = V;
         });
-        verifica(std::isfinite(r.ModuloV) && std::isfinite(r.ModuloI) && std::isfinite(r.ReZ) &&
+        verify(std::isfinite(r.ModuloV) && std::isfinite(r.ModuloI) && std::isfinite(r.ReZ) &&
                      std::isfinite(r.ImZ) && std::isfinite(r.P),
                  "CalcoloPunto: all five results finite");
-        verifica(r.ModuloV >= 0 && r.ModuloI >= 0, "CalcoloPunto: moduli not negative");
-        verifica(chiamate == 1 && stessiBit(primo, r.ModuloV), "|V| handed out once, the same value");
+        verify(r.ModuloV >= 0 && r.ModuloI >= 0, "CalcoloPunto: moduli not negative");
+        verify(calls == 1 && sameBits(first, r.ModuloV), "|V| handed out once, the same value");
     } catch (const Fault& f) {
-        verifica(guastoNominato(f), "CalcoloPunto: only DivisionByZero or OutOfRange", f.what());
-        verifica(chiamate <= 1, "|V| handed out at most once");
-        if (chiamate == 1) verifica(std::isfinite(primo) && primo >= 0, "the |V| handed out is finite");
+        verify(namedFault(f), "CalcoloPunto: only DivisionByZero or OutOfRange", f.what());
+        verify(calls <= 1, "|V| handed out at most once");
+        if (calls == 1) verify(std::isfinite(first) && first >= 0, "the |V| handed out is finite");
     }
 }
 
 // vdixeidix at X: the two moduli, or the kind of its fault.
-struct Campione {
-    std::optional<FaultKind> guasto;
+struct Sample {
+    std::optional<FaultKind> fault;
     double V = 0, I = 0;
 };
 
-Campione campione(const DatiLinea& d, double X) {
-    Campione c;
+Sample oneSample(const LineData& d, double X) {
+    Sample c;
     try {
         vdixeidix(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo, X, c.V, c.I);
-        verifica(std::isfinite(c.V) && std::isfinite(c.I) && c.V >= 0 && c.I >= 0,
+        verify(std::isfinite(c.V) && std::isfinite(c.I) && c.V >= 0 && c.I >= 0,
                  "vdixeidix: finite moduli, not negative");
     } catch (const Fault& f) {
-        verifica(guastoNominato(f), "vdixeidix: only DivisionByZero or OutOfRange", f.what());
-        c.guasto = f.kind();
+        verify(namedFault(f), "vdixeidix: only DivisionByZero or OutOfRange", f.what());
+        c.fault = f.kind();
     }
     return c;
 }
 
 // How the sampler splits its work: the thread count and the block size.
-struct Divisione {
-    unsigned fili;
-    std::size_t campioniPerBlocco;
+struct Split {
+    unsigned threads;
+    std::size_t samplesPerBlock;
 };
 
-void verificaProfilo(const DatiLinea& d, double N, const Divisione& divisione) {
+void verifyProfile(const LineData& d, double N, const Split& split) {
     // What CampionaLinea must find before it dimensions the arrays.
-    std::optional<FaultKind> prima;
-    std::int64_t campioni = 0;
-    const double ultimo = std::nearbyint(N + 1);
+    std::optional<FaultKind> earlier;
+    std::int64_t samples = 0;
+    const double lastOne = std::nearbyint(N + 1);
     if (N == 0)
-        prima = FaultKind::DivisionByZero;
+        earlier = FaultKind::DivisionByZero;
     else if (!std::isfinite(d.l / N))
-        prima = FaultKind::OutOfRange;
-    else if (!(ultimo >= -2147483648.0 && ultimo <= 2147483647.0))
-        prima = FaultKind::OutOfMemory;
-    else if (ultimo < 0)
-        prima = FaultKind::OutOfRange;
+        earlier = FaultKind::OutOfRange;
+    else if (!(lastOne >= -2147483648.0 && lastOne <= 2147483647.0))
+        earlier = FaultKind::OutOfMemory;
+    else if (lastOne < 0)
+        earlier = FaultKind::OutOfRange;
     else
-        campioni = static_cast<std::int64_t>(ultimo) + 1;
+        samples = static_cast<std::int64_t>(lastOne) + 1;
 
-    const std::vector<double> vecchi = {1, 2, 3};
-    std::vector<double> V = vecchi, I = vecchi;
+    const std::vector<double> old = {1, 2, 3};
+    std::vector<double> V = old, I = old;
     // What the budget is asked for: the new arrays less what the old ones free.
-    const std::uint64_t richiesti = 2 * std::uint64_t(campioni) * sizeof(double);
-    const std::uint64_t posseduti = (V.capacity() + I.capacity()) * sizeof(double);
-    if (!prima && richiesti > posseduti && !budget.concede(richiesti - posseduti))
-        prima = FaultKind::OutOfMemory;
-    else if (!prima && campioni > campioniMassimi)
+    const std::uint64_t wanted = 2 * std::uint64_t(samples) * sizeof(double);
+    const std::uint64_t held = (V.capacity() + I.capacity()) * sizeof(double);
+    if (!earlier && wanted > held && !budget.grants(wanted - held))
+        earlier = FaultKind::OutOfMemory;
+    else if (!earlier && samples > mostSamples)
         return;
 
-    int dimensionati = 0;
-    std::optional<FaultKind> guasto;
-    Massimi m{};
+    int dimensionedCalls = 0;
+    std::optional<FaultKind> fault;
+    Maxima m{};
     try {
         m = CampionaLinea(d, N, V, I,
                           {.budget = budget,
-                           .fili = divisione.fili,
-                           .dimensionati =
+                           .threads = split.threads,
+                           .dimensioned =
                                [&] {
-                                   ++dimensionati;
-                                   verifica(V.size() == std::size_t(campioni) &&
-                                                I.size() == std::size_t(campioni),
+                                   ++dimensionedCalls;
+                                   verify(V.size() == std::size_t(samples) &&
+                                                I.size() == std::size_t(samples),
                                             "dimensioned to N + 2 before the first sample");
                                },
-                           .campioniPerBlocco = divisione.campioniPerBlocco});
+                           .samplesPerBlock = split.samplesPerBlock});
     } catch (const Fault& f) {
-        guasto = f.kind();
+        fault = f.kind();
     }
-    const std::string perN = "N = " + esatto(N) + ", " + std::to_string(divisione.fili) +
-                             " threads, blocks of " + std::to_string(divisione.campioniPerBlocco);
-    if (prima) {
-        verifica(guasto == prima, "the fault found before the arrays", perN);
-        verifica(dimensionati == 0 && V == vecchi && I == vecchi,
+    const std::string perN = "N = " + exact(N) + ", " + std::to_string(split.threads) +
+                             " threads, blocks of " + std::to_string(split.samplesPerBlock);
+    if (earlier) {
+        verify(fault == earlier, "the fault found before the arrays", perN);
+        verify(dimensionedCalls == 0 && V == old && I == old,
                  "a fault before the arrays leaves them as they were", perN);
         return;
     }
-    verifica(dimensionati == 1, "dimensioned once", perN);
-    verifica(V.size() == std::size_t(campioni) && I.size() == std::size_t(campioni),
+    verify(dimensionedCalls == 1, "dimensioned once", perN);
+    verify(V.size() == std::size_t(samples) && I.size() == std::size_t(samples),
              "N + 2 samples", perN);
 
     // The samples of vdixeidix at 0, s, s + s, ... up to its first fault.
     const double s = d.l / N;
     double x = 0;
-    std::optional<FaultKind> atteso;
-    std::int64_t fatti = 0;
-    for (; fatti < campioni; ++fatti, x = x + s) {
-        const Campione c = campione(d, x);
-        if (c.guasto) {
-            atteso = c.guasto;
+    std::optional<FaultKind> expected;
+    std::int64_t made = 0;
+    for (; made < samples; ++made, x = x + s) {
+        const Sample c = oneSample(d, x);
+        if (c.fault) {
+            expected = c.fault;
             break;
         }
-        const auto i = std::size_t(fatti);
-        verifica(stessiBit(V[i], c.V) && stessiBit(I[i], c.I),
+        const auto i = std::size_t(made);
+        verify(sameBits(V[i], c.V) && sameBits(I[i], c.I),
                  "each sample is vdixeidix at its point, bit for bit",
-                 "sample " + std::to_string(fatti) + ": " + esatto(V[i]) + " vs " + esatto(c.V));
+                 "sample " + std::to_string(made) + ": " + exact(V[i]) + " vs " + exact(c.V));
     }
-    verifica(guasto == atteso, "the sampling faults where vdixeidix first faults, with its kind", perN);
-    for (auto i = std::size_t(fatti); i < V.size(); ++i)
-        verifica(V[i] == 0 && I[i] == 0, "zeros from the faulting sample on", perN);
-    if (!guasto) {
-        verifica(m.Vmax == *std::max_element(V.begin(), V.end()) &&
+    verify(fault == expected, "the sampling faults where vdixeidix first faults, with its kind", perN);
+    for (auto i = std::size_t(made); i < V.size(); ++i)
+        verify(V[i] == 0 && I[i] == 0, "zeros from the faulting sample on", perN);
+    if (!fault) {
+        verify(m.Vmax == *std::max_element(V.begin(), V.end()) &&
                      m.Imax == *std::max_element(I.begin(), I.end()),
                  "the maxima are the arrays' maxima", perN);
     }
@@ -206,42 +207,42 @@ void verificaProfilo(const DatiLinea& d, double N, const Divisione& divisione) {
 
 // x after k additions of s, against the additions one by one, for s finite
 // and x zero or of the sign of s.
-void verificaSomma(double x, double s, std::uint64_t k) {
+void verifySum(double x, double s, std::uint64_t k) {
     if (!std::isfinite(s) || !std::isfinite(x)) return;
     if (x != 0 && std::signbit(x) != std::signbit(s)) x = -x;
-    double attesa = x;
-    for (std::uint64_t j = 0; j < k; ++j) attesa = attesa + s;
-    const double somma = sommaRipetuta(x, s, k);
-    verifica(stessiBit(somma, attesa), "sommaRipetuta has the bits of the additions one by one",
-             esatto(x) + " + " + std::to_string(k) + " x " + esatto(s) + ": " + esatto(somma) +
-                 " vs " + esatto(attesa));
+    double wait = x;
+    for (std::uint64_t j = 0; j < k; ++j) wait = wait + s;
+    const double sum = repeatedSum(x, s, k);
+    verify(sameBits(sum, wait), "repeatedSum has the bits of the additions one by one",
+             exact(x) + " + " + std::to_string(k) + " x " + exact(s) + ": " + exact(sum) +
+                 " vs " + exact(wait));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::ingressoCorrente() = {reinterpret_cast<const char*>(data), size};
-    fuzz::Lettore in(data, size);
-    DatiLinea d{};
-    d.ReZl = valore(in);
-    d.ImZl = valore(in);
-    d.ReZs = valore(in);
-    d.ImZs = valore(in);
-    d.Vs = valore(in);
-    d.l = valore(in);
-    d.Zo = valore(in);
-    const double x = valore(in);
-    const double N = passi(in);
+    fuzz::currentInput() = {reinterpret_cast<const char*>(data), size};
+    fuzz::Reader in(data, size);
+    LineData d{};
+    d.ReZl = value(in);
+    d.ImZl = value(in);
+    d.ReZs = value(in);
+    d.ImZs = value(in);
+    d.Vs = value(in);
+    d.l = value(in);
+    d.Zo = value(in);
+    const double x = value(in);
+    const double N = steps(in);
 
     const std::uint8_t t = in.byte(), b = in.byte();
-    const Divisione divisione{1u + t % 4u, b % 8 == 0 ? 16384u : 1u + b % 64u};
-    const double x0 = valore(in), passo = valore(in);
-    const std::uint64_t k = in.parola() % 5000;
+    const Split split{1u + t % 4u, b % 8 == 0 ? 16384u : 1u + b % 64u};
+    const double x0 = value(in), step = value(in);
+    const std::uint64_t k = in.word() % 5000;
 
-    verificaPunto(d, x);
-    campione(d, x);
-    verificaProfilo(d, N, divisione);
-    verificaSomma(x0, passo, k);
-    verificaSomma(0, d.l / N, k);  // the sampler's own points
+    verifyPoint(d, x);
+    oneSample(d, x);
+    verifyProfile(d, N, split);
+    verifySum(x0, step, k);
+    verifySum(0, d.l / N, k);  // the sampler's own points
     return 0;
 }

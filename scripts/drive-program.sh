@@ -10,17 +10,8 @@ set -euo pipefail
 out=${1:?"usage: scripts/drive-program.sh OUTDIR"}
 mkdir -p "$out"
 
-# The id of the window whose caption matches, once it is open.
-window() {
-    local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) || true
-        [ -n "$id" ] && { echo "$id"; return; }
-        sleep 0.2
-    done
-    echo "drive-program: no window \"$1\" opened" >&2
-    return 1
-}
+NAME=drive-program
+source "$(dirname "${BASH_SOURCE[0]}")/x-window.sh"
 
 # Focus starts on Text1; thirteen tabs reach "Calcola |V(x)| e |I(x)|", the
 # next two the profile plot and the enlarged plot.

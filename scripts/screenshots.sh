@@ -1,12 +1,25 @@
 #!/usr/bin/env bash
-# Makes the pictures of both windows that the README shows, docs/form1.png
-# and docs/form2.png, from the program as it is built now: under Xvfb with
-# openbox (so the enlarged view opens maximised, as on a desktop), driven
-# from the keyboard as a user drives it. Run it again after a change of the
-# windows' look. It installs what it needs to drive the program (Xvfb,
-# openbox, xdotool, ImageMagick) itself; these are not program dependencies.
+# Makes the pictures of the documents from the program as it is built now,
+# under Xvfb with openbox (so the enlarged view opens maximised, as on a
+# desktop), driven from the keyboard as a user drives it:
+#   metainfo  docs/form1.png and docs/form2.png, the screenshots the AppStream
+#             metainfo names, on a screen of 1920 x 1080 (scripts/drive-program.sh);
+#   guida     docs/guida-*.png, the pictures of docs/guida.md (two of them
+#             also the README's), in an Italian locale on a screen of
+#             1366 x 768, one per case of the guide (scripts/drive-guide.sh).
+# With no argument it makes both. Run it again after a change of the windows'
+# look. It installs what it needs to drive the program (Xvfb, openbox,
+# xdotool, ImageMagick) itself; these are not program dependencies. The X
+# display is the first free one from VARENKO_X_DISPLAY on (scripts/under-x.sh,
+# scripts/lib.sh).
+#   scripts/screenshots.sh [metainfo|guida]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+what=${1:-all}
+case "$what" in
+    metainfo | guida | all) ;;
+    *) echo "usage: scripts/screenshots.sh [metainfo|guida]" >&2; exit 2 ;;
+esac
 
 source scripts/packages.sh
 mapfile -t missing < <(missing_packages xvfb openbox xdotool imagemagick)
@@ -16,22 +29,25 @@ if ((${#missing[@]})); then
 fi
 scripts/setup.sh program
 
-# An X server of its own (scripts/lib.sh: the first free display from
-# VARENKO_X_DISPLAY on), a window manager, the program, then the keys a user
-# presses (scripts/drive-program.sh).
-source scripts/lib.sh
-pids=()
-cleanup() {   # each ended before the next: the program before its X server
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
-}
-trap cleanup EXIT
-start_x 1920x1080
-pids+=("$x_pid")
-openbox >/dev/null 2>&1 &
-pids=("$!" "${pids[@]}")
-sleep 1
-LC_ALL=C.UTF-8 build/ui/varenko &
-pids=("$!" "${pids[@]}")
-scripts/drive-program.sh docs >/dev/null
-echo "screenshots: wrote docs/form1.png ($(identify -format '%wx%h' docs/form1.png)) and docs/form2.png ($(identify -format '%wx%h' docs/form2.png))"
+size() { identify -format '%wx%h' "$1"; }
+
+if [ "$what" != guida ]; then
+    # Inside the X server: the program, then the keys a user presses.
+    metainfo() {
+        set -euo pipefail
+        LC_ALL=C.UTF-8 build/ui/varenko &
+        local program=$!
+        scripts/drive-program.sh docs >/dev/null
+        kill "$program"
+        wait "$program" || true
+    }
+    scripts/under-x.sh 1920x1080 bash -c "$(declare -f metainfo); metainfo"
+    echo "screenshots: wrote docs/form1.png ($(size docs/form1.png)) and docs/form2.png ($(size docs/form2.png))"
+fi
+
+if [ "$what" != metainfo ]; then
+    scripts/under-x.sh 1366x768 scripts/drive-guide.sh docs >/dev/null
+    for picture in docs/guida-*.png; do
+        echo "screenshots: wrote $picture ($(size "$picture"), $(($(stat -c %s "$picture") / 1024)) KiB)"
+    done
+fi

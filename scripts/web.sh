@@ -6,7 +6,7 @@
 #      Debian's own qt6-base source (scripts/qt-source.sh) into a cache
 #      outside the clone, reused while Qt's version, emscripten's version and
 #      the configure options are the same;
-#   3. builds the program and the core, texts and compat tests (GoogleTest
+#   3. builds the program and the core, engine, texts and compat tests (GoogleTest
 #      from /usr/src/googletest) into build-web/;
 #   4. (test) runs those tests under node, then the browser test (tests/web/)
 #      on the real page in headless Chromium, against the texts of a Linux
@@ -159,11 +159,11 @@ say "built $build/ui/varenko.html, varenko.js, varenko.wasm and the tests"
 
 # 5. The tests.
 if [ "$what" = test ] || [ "$what" = all ]; then
-    # The core, texts and compat tests, each a program run under node (its
+    # The core, engine, texts and compat tests, each a program run under node (its
     # loader under node 20 needs --no-experimental-fetch), with every skip
     # and its reason listed after the summary.
     started=$SECONDS
-    say "core, texts and compat tests under node, $jobs at a time ..."
+    say "core, engine, texts and compat tests under node, $jobs at a time ..."
     if (cd "$build" && ctest -j "$jobs" --timeout 180 --output-on-failure) >"$build/logs/tests.log" 2>&1; then
         grep -E "tests passed|Total Test time" "$build/logs/tests.log" | sed 's/^/web: /'
         "$root/scripts/skip-reasons.sh" "$build"

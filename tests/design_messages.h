@@ -51,7 +51,7 @@ inline constexpr FieldMessages N{
 
 // The calculator's fields: not in the design's table, made in its pattern,
 // each naming its field as the window's caption does.
-inline constexpr FieldMessages lMetri{
+inline constexpr FieldMessages lMetres{
     "Text10", "Hai dimenticato di scrivere la lunghezza fisica della linea l in metri",
     VARENKO_ERRORE_DATI("la lunghezza fisica della linea l in metri")};
 inline constexpr FieldMessages kv{

@@ -23,9 +23,9 @@ namespace varenko {
 
 namespace {
 
-// One row per field, in the order of Campo: Frase (empty field), then Frase1
+// One row per field, in the order of FieldKind: Frase (empty field), then Frase1
 // (characters a number may not contain).
-constexpr std::array<MessaggiCampo, 12> TabellaMessaggi{{
+constexpr std::array<FieldMessages, 12> MessageTable{{
     {"Hai dimenticato di scrivere la parte reale dell'impedenza di carico Re(Zl)",
      "Errore di inserimento dati per la parte reale dell'impedenza di carico Re(Zl). Puoi "
      "scrivere soltanto numeri razionali con il punto come separatore decimale, anche in forma "
@@ -78,52 +78,52 @@ constexpr std::array<MessaggiCampo, 12> TabellaMessaggi{{
      "1.23 , 1E-5 , 5E3"},
 }};
 
-bool Cifra(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The steps shared by both checks; `ammessi` are the characters passed over
+// The steps shared by both checks; `allowed` are the characters passed over
 // besides the digits 0-9. Text is UTF-8: every byte of a multi-byte character
 // is outside the ASCII set, so such a character is always collected.
-void Controllo(std::string_view Q, std::string_view Frase, std::string_view Frase1,
-               std::int16_t& Bandierina, const MostraMessaggio& mostra,
-               std::string_view ammessi) {
+void check(std::string_view Q, std::string_view Frase, std::string_view Frase1,
+               std::int16_t& Bandierina, const ShowMessage& show,
+               std::string_view allowed) {
     Bandierina = 0;
     if (Q.empty()) {
-        mostra(Frase);
+        show(Frase);
         Bandierina = 1;
         return;
     }
     Bandierina = 0;
-    std::string raccolta;
+    std::string gathered;
     for (const char c : Q) {
-        if (Cifra(c) || ammessi.find(c) != std::string_view::npos) continue;
-        raccolta += c;
+        if (isDigit(c) || allowed.find(c) != std::string_view::npos) continue;
+        gathered += c;
     }
-    if (raccolta.empty()) return;
-    mostra(Frase1);
+    if (gathered.empty()) return;
+    show(Frase1);
     Bandierina = 1;
 }
 
 // ---------------------------------------------------------------------------
-// Decimal digits of a number: 0.d1 d2 d3 ... x 10^esponente, d1 != '0', no
-// trailing zeros. No digits at all is zero (esponente is then 0).
-struct Decimale {
-    bool negativo = false;
-    std::string cifre;
-    long long esponente = 0;
+// Decimal digits of a number: 0.d1 d2 d3 ... x 10^exponent, d1 != '0', no
+// trailing zeros. No digits at all is zero (exponent is then 0).
+struct Decimal {
+    bool negative = false;
+    std::string digits;
+    long long exponent = 0;
 };
 
-void TogliZeriFinali(Decimale& d) {
-    const auto ultima = d.cifre.find_last_not_of('0');
-    d.cifre.resize(ultima == std::string::npos ? 0 : ultima + 1);
-    if (d.cifre.empty()) d.esponente = 0;
+void dropTrailingZeros(Decimal& d) {
+    const auto last = d.digits.find_last_not_of('0');
+    d.digits.resize(last == std::string::npos ? 0 : last + 1);
+    if (d.digits.empty()) d.exponent = 0;
 }
 
 // The exact decimal value of a finite double. A double has at most 767
 // significant decimal digits, so 781 digits from to_chars are all exact, with
 // zeros after the last one.
-Decimale CifreEsatte(double v) {
-    Decimale d;
-    d.negativo = std::signbit(v);
+Decimal exactDigits(double v) {
+    Decimal d;
+    d.negative = std::signbit(v);
     if (v == 0.0) return d;
     std::array<char, 1024> buf{};
     const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(v),
@@ -131,46 +131,46 @@ Decimale CifreEsatte(double v) {
     // "d.ddd...e+XX" or "d.ddd...e-XXX"
     const std::string_view s(buf.data(), static_cast<std::size_t>(r.ptr - buf.data()));
     const auto e = s.find('e');
-    d.cifre.reserve(e);
-    d.cifre += s[0];
-    d.cifre.append(s.substr(2, e - 2));
+    d.digits.reserve(e);
+    d.digits += s[0];
+    d.digits.append(s.substr(2, e - 2));
     int x = 0;
     std::from_chars(s.data() + e + 2, s.data() + s.size(), x);
     if (s[e + 1] == '-') x = -x;
-    d.esponente = x + 1;
-    TogliZeriFinali(d);
+    d.exponent = x + 1;
+    dropTrailingZeros(d);
     return d;
 }
 
-// Keeps the first `tenute` significant digits (none when tenute <= 0),
+// Keeps the first `kept` significant digits (none when kept <= 0),
 // rounding an exact half away from zero: the dropped digits are exact, so the
 // first of them being 5 or more means the dropped part is at least one half.
 // A carry out of the leading digit gives "1" with the exponent one higher.
-void Arrotonda(Decimale& d, long long tenute) {
-    if (d.cifre.empty() || static_cast<long long>(d.cifre.size()) <= tenute) return;
-    if (tenute < 0) {  // the value is below half a unit of the kept place
-        d.cifre.clear();
-        d.esponente = 0;
+void roundTo(Decimal& d, long long kept) {
+    if (d.digits.empty() || static_cast<long long>(d.digits.size()) <= kept) return;
+    if (kept < 0) {  // the value is below half a unit of the kept place
+        d.digits.clear();
+        d.exponent = 0;
         return;
     }
-    const auto n = static_cast<std::size_t>(tenute);
-    const bool suPiu = d.cifre[n] >= '5';
-    d.cifre.resize(n);
-    if (suPiu) {
+    const auto n = static_cast<std::size_t>(kept);
+    const bool up = d.digits[n] >= '5';
+    d.digits.resize(n);
+    if (up) {
         std::size_t i = n;
-        while (i > 0 && d.cifre[i - 1] == '9') --i;
+        while (i > 0 && d.digits[i - 1] == '9') --i;
         if (i == 0) {
-            d.cifre.assign(1, '1');
-            ++d.esponente;
+            d.digits.assign(1, '1');
+            ++d.exponent;
         } else {
-            ++d.cifre[i - 1];
-            d.cifre.resize(i);
+            ++d.digits[i - 1];
+            d.digits.resize(i);
         }
     }
-    TogliZeriFinali(d);
+    dropTrailingZeros(d);
 }
 
-void ScriviEsponente(std::string& s, long long e) {
+void writeExponent(std::string& s, long long e) {
     s += 'E';
     s += e < 0 ? '-' : '+';
     const long long a = e < 0 ? -e : e;
@@ -179,9 +179,9 @@ void ScriviEsponente(std::string& s, long long e) {
 }
 
 // The separator must not be confused with the other characters of a number.
-void ControllaSeparatore(std::string_view separatore) {
-    if (separatore.empty() ||
-        separatore.find_first_of("0123456789E+-") != std::string_view::npos)
+void checkSeparator(std::string_view separator) {
+    if (separator.empty() ||
+        separator.find_first_of("0123456789E+-") != std::string_view::npos)
         throw std::invalid_argument("decimal separator: empty or made of number characters");
 }
 
@@ -191,117 +191,117 @@ void ControllaSeparatore(std::string_view separatore) {
 
 // A decimal exponent beyond this is saturated while it is read: it decides
 // nothing more, and long runs of exponent digits cannot overflow.
-constexpr long long EsponenteMassimo = 1'000'000'000'000'000LL;
+constexpr long long LargestExponent = 1'000'000'000'000'000LL;
 
-void AggiungiCifra(long long& esponente, char c) {
-    if (esponente < EsponenteMassimo) esponente = esponente * 10 + (c - '0');
+void addDigit(long long& exponent, char c) {
+    if (exponent < LargestExponent) exponent = exponent * 10 + (c - '0');
 }
 
-struct Lettura {
-    double valore = 0.0;
-    bool oltre = false;         // beyond the double range
-    long long esponente = 0;    // the value lies in [10^(esponente-1), 10^esponente)
+struct Reading {
+    double value = 0.0;
+    bool beyond = false;         // beyond the double range
+    long long exponent = 0;    // the value lies in [10^(exponent-1), 10^exponent)
 };
 
 // Digits the converter is given; with one more nonzero "sticky" digit in
 // place of any that follow, rounding to a double is exactly that of the full
 // text (a midpoint between two doubles has fewer than 770 significant digits).
-constexpr std::size_t CifreUtili = 800;
+constexpr std::size_t UsefulDigits = 800;
 
 // Round-to-nearest for the life of the object, the caller's mode after it.
-class ModoArrotondamentoVicino {
+class RoundToNearestMode {
 public:
-    ModoArrotondamentoVicino() : modo_(std::fegetround()) {
-        if (modo_ != FE_TONEAREST) std::fesetround(FE_TONEAREST);
+    RoundToNearestMode() : mode_(std::fegetround()) {
+        if (mode_ != FE_TONEAREST) std::fesetround(FE_TONEAREST);
     }
-    ~ModoArrotondamentoVicino() {
-        if (modo_ != FE_TONEAREST) std::fesetround(modo_);
+    ~RoundToNearestMode() {
+        if (mode_ != FE_TONEAREST) std::fesetround(mode_);
     }
-    ModoArrotondamentoVicino(const ModoArrotondamentoVicino&) = delete;
-    ModoArrotondamentoVicino& operator=(const ModoArrotondamentoVicino&) = delete;
+    RoundToNearestMode(const RoundToNearestMode&) = delete;
+    RoundToNearestMode& operator=(const RoundToNearestMode&) = delete;
 
 private:
-    int modo_;
+    int mode_;
 };
 
-Lettura Converti(bool negativo, std::string_view intere, std::string_view frazione,
-                 long long esponente10) {
-    Lettura l;
-    const double zero = negativo ? -0.0 : 0.0;
-    l.valore = zero;
+Reading convert(bool negative, std::string_view integer, std::string_view fraction,
+                 long long exponent10) {
+    Reading l;
+    const double zero = negative ? -0.0 : 0.0;
+    l.value = zero;
 
-    // value = 0.(intere frazione) x 10^(size(intere) + esponente10)
-    long long E = static_cast<long long>(intere.size()) + esponente10;
-    std::string cifre = "0.";
-    bool inizio = false, coda = false;
-    auto prendi = [&](std::string_view parte) {
-        for (const char c : parte) {
-            if (!inizio) {
+    // value = 0.(integer fraction) x 10^(size(integer) + exponent10)
+    long long E = static_cast<long long>(integer.size()) + exponent10;
+    std::string digits = "0.";
+    bool start = false, tail = false;
+    auto take = [&](std::string_view part) {
+        for (const char c : part) {
+            if (!start) {
                 if (c == '0') {
                     --E;
                     continue;
                 }
-                inizio = true;
+                start = true;
             }
-            if (cifre.size() < CifreUtili + 2) {
-                cifre += c;
+            if (digits.size() < UsefulDigits + 2) {
+                digits += c;
             } else if (c != '0') {
-                coda = true;
+                tail = true;
                 return;
             }
         }
     };
-    prendi(intere);
-    if (!coda) prendi(frazione);
-    if (!inizio) return l;  // no nonzero digit
-    if (coda) cifre += '1';
-    l.esponente = E;
+    take(integer);
+    if (!tail) take(fraction);
+    if (!start) return l;  // no nonzero digit
+    if (tail) digits += '1';
+    l.exponent = E;
 
     // 10^309 > DBL_MAX; below 10^-330 lies less than half the smallest double.
     if (E > 310) {
-        l.oltre = true;
+        l.beyond = true;
         return l;
     }
     if (E < -330) return l;
 
-    cifre += 'e';
-    cifre += std::to_string(E);
+    digits += 'e';
+    digits += std::to_string(E);
     double v = 0.0;
     std::from_chars_result r{};
     {
         // The library's fast path multiplies in floating point, so it follows
         // the rounding mode; a text reads as its nearest double only in the
         // default mode.
-        const ModoArrotondamentoVicino vicino;
-        r = std::from_chars(cifre.data(), cifre.data() + cifre.size(), v,
+        const RoundToNearestMode nearest;
+        r = std::from_chars(digits.data(), digits.data() + digits.size(), v,
                             std::chars_format::general);
     }
     if (r.ec == std::errc::result_out_of_range) {
-        if (E > 0) l.oltre = true;
+        if (E > 0) l.beyond = true;
         return l;  // underflow: zero
     }
     if (r.ec != std::errc{} || !std::isfinite(v)) {  // cannot happen for this text
-        l.oltre = E > 0;
+        l.beyond = E > 0;
         return l;
     }
-    l.valore = negativo ? -v : v;
+    l.value = negative ? -v : v;
     return l;
 }
 
 }  // namespace
 
-const MessaggiCampo& MessaggiDi(Campo campo) {
-    return TabellaMessaggi.at(static_cast<std::size_t>(campo));
+const FieldMessages& messagesOf(FieldKind field) {
+    return MessageTable.at(static_cast<std::size_t>(field));
 }
 
 void ControlloCasellaTesto(std::string_view Q, std::string_view Frase, std::string_view Frase1,
-                           std::int16_t& Bandierina, const MostraMessaggio& mostra) {
-    Controllo(Q, Frase, Frase1, Bandierina, mostra, ".eE-+");
+                           std::int16_t& Bandierina, const ShowMessage& show) {
+    check(Q, Frase, Frase1, Bandierina, show, ".eE-+");
 }
 
 void ControlloCasellaTesto1(std::string_view Q, std::string_view Frase, std::string_view Frase1,
-                            std::int16_t& Bandierina, const MostraMessaggio& mostra) {
-    Controllo(Q, Frase, Frase1, Bandierina, mostra, "eE+");
+                            std::int16_t& Bandierina, const ShowMessage& show) {
+    check(Q, Frase, Frase1, Bandierina, show, "eE+");
 }
 
 // The grammar, after dropping spaces, tabs and line feeds (a carriage return,
@@ -313,38 +313,38 @@ void ControlloCasellaTesto1(std::string_view Q, std::string_view Frase, std::str
 // double range is Fault(OutOfRange); one below the smallest double reads as the
 // nearest double, which may be 0. "-0" reads as -0.0; a text without digits as
 // +0.0.
-double LeggiNumero(std::string_view testo) {
+double LeggiNumero(std::string_view text) {
     std::string t;
-    t.reserve(testo.size());
-    for (const char c : testo)
+    t.reserve(text.size());
+    for (const char c : text)
         if (c != ' ' && c != '\t' && c != '\n') t += c;
     const std::string_view s = t;
 
     std::size_t p = 0;
-    bool negativo = false;
-    if (p < s.size() && (s[p] == '+' || s[p] == '-')) negativo = s[p++] == '-';
-    const std::size_t inizioIntere = p;
-    while (p < s.size() && Cifra(s[p])) ++p;
-    const std::string_view intere = s.substr(inizioIntere, p - inizioIntere);
-    std::string_view frazione;
+    bool negative = false;
+    if (p < s.size() && (s[p] == '+' || s[p] == '-')) negative = s[p++] == '-';
+    const std::size_t integerStart = p;
+    while (p < s.size() && isDigit(s[p])) ++p;
+    const std::string_view integer = s.substr(integerStart, p - integerStart);
+    std::string_view fraction;
     if (p < s.size() && s[p] == '.') {
-        const std::size_t inizio = ++p;
-        while (p < s.size() && Cifra(s[p])) ++p;
-        frazione = s.substr(inizio, p - inizio);
+        const std::size_t start = ++p;
+        while (p < s.size() && isDigit(s[p])) ++p;
+        fraction = s.substr(start, p - start);
     }
-    if (intere.empty() && frazione.empty()) return 0.0;
+    if (integer.empty() && fraction.empty()) return 0.0;
 
-    long long esponente = 0;
+    long long exponent = 0;
     if (p < s.size() && (s[p] == 'e' || s[p] == 'E')) {
         std::size_t q = p + 1;
-        bool esponenteNegativo = false;
-        if (q < s.size() && (s[q] == '+' || s[q] == '-')) esponenteNegativo = s[q++] == '-';
-        while (q < s.size() && Cifra(s[q])) AggiungiCifra(esponente, s[q++]);
-        if (esponenteNegativo) esponente = -esponente;
+        bool negativeExponent = false;
+        if (q < s.size() && (s[q] == '+' || s[q] == '-')) negativeExponent = s[q++] == '-';
+        while (q < s.size() && isDigit(s[q])) addDigit(exponent, s[q++]);
+        if (negativeExponent) exponent = -exponent;
     }
-    const Lettura l = Converti(negativo, intere, frazione, esponente);
-    if (l.oltre) throw Fault(FaultKind::OutOfRange);
-    return l.valore;
+    const Reading l = convert(negative, integer, fraction, exponent);
+    if (l.beyond) throw Fault(FaultKind::OutOfRange);
+    return l.value;
 }
 
 // Scientific patterns, 10 <= m < 100 with 2, 3 or 1 decimals: the exact value
@@ -362,58 +362,58 @@ double LeggiNumero(std::string_view testo) {
 // axis); -0.0 is zero and has none.
 //
 // Non-finite values never reach a text: Fault(OutOfRange).
-std::string TestoFormato(double valore, std::string_view pattern, std::string_view separatore) {
-    long long decimali = 0;
-    bool scientifico = true;
-    if (pattern == FormatoPunto) {
-        decimali = 2;
-    } else if (pattern == FormatoMassimi) {
-        decimali = 3;
-    } else if (pattern == FormatoRapporto) {
-        decimali = 1;
-    } else if (pattern == FormatoCursore) {
-        decimali = 3;
-        scientifico = false;
+std::string TestoFormato(double value, std::string_view pattern, std::string_view separator) {
+    long long decimals = 0;
+    bool scientific = true;
+    if (pattern == PointPattern) {
+        decimals = 2;
+    } else if (pattern == MaximaPattern) {
+        decimals = 3;
+    } else if (pattern == RatioPattern) {
+        decimals = 1;
+    } else if (pattern == CursorPattern) {
+        decimals = 3;
+        scientific = false;
     } else {
         throw std::invalid_argument("TestoFormato: unknown pattern");
     }
-    ControllaSeparatore(separatore);
-    if (!std::isfinite(valore)) throw Fault(FaultKind::OutOfRange);
+    checkSeparator(separator);
+    if (!std::isfinite(value)) throw Fault(FaultKind::OutOfRange);
 
-    Decimale d = CifreEsatte(valore);
+    Decimal d = exactDigits(value);
     std::string s;
-    if (scientifico) {
-        Arrotonda(d, 2 + decimali);
-        std::string m = d.cifre;
-        m.resize(static_cast<std::size_t>(2 + decimali), '0');
-        const long long e = d.cifre.empty() ? 0 : d.esponente - 2;
-        if (d.negativo && !d.cifre.empty()) s += '-';
+    if (scientific) {
+        roundTo(d, 2 + decimals);
+        std::string m = d.digits;
+        m.resize(static_cast<std::size_t>(2 + decimals), '0');
+        const long long e = d.digits.empty() ? 0 : d.exponent - 2;
+        if (d.negative && !d.digits.empty()) s += '-';
         s.append(m, 0, 2);
-        s += separatore;
+        s += separator;
         s.append(m, 2);
-        ScriviEsponente(s, e);
+        writeExponent(s, e);
         return s;
     }
 
-    // The digit at index i weighs 10^(esponente - 1 - i); keep down to 10^-3.
-    Arrotonda(d, d.esponente + decimali);
-    if (valore < 0) s += '-';  // a negative number keeps its sign even when it rounds to 0.000
-    const long long E = d.esponente;  // 0 for zero
-    auto cifra = [&](long long i) {
-        return i >= 0 && i < static_cast<long long>(d.cifre.size())
-                   ? d.cifre[static_cast<std::size_t>(i)]
+    // The digit at index i weighs 10^(exponent - 1 - i); keep down to 10^-3.
+    roundTo(d, d.exponent + decimals);
+    if (value < 0) s += '-';  // a negative number keeps its sign even when it rounds to 0.000
+    const long long E = d.exponent;  // 0 for zero
+    auto digit = [&](long long i) {
+        return i >= 0 && i < static_cast<long long>(d.digits.size())
+                   ? d.digits[static_cast<std::size_t>(i)]
                    : '0';
     };
     if (E <= 0) s += '0';
-    for (long long i = 0; i < E; ++i) s += cifra(i);
-    s += separatore;
-    for (long long i = E; i < E + decimali; ++i) s += cifra(i);
+    for (long long i = 0; i < E; ++i) s += digit(i);
+    s += separator;
+    for (long long i = E; i < E + decimals; ++i) s += digit(i);
     return s;
 }
 
-std::string TestoIngresso(double valore, std::string_view pattern) {
+std::string InputText(double value, std::string_view pattern) {
     // The separator takes no part in the digits or the rounding.
-    return TestoFormato(valore, pattern, ".");
+    return TestoFormato(value, pattern, ".");
 }
 
 // The exact value rounded to 15 significant digits, an exact half away from
@@ -425,94 +425,94 @@ std::string TestoIngresso(double valore, std::string_view pattern) {
 //                  "E", the sign of X, at least two exponent digits
 //                  (1E-06, 1.5E-07, 1E+15, -2.5E+300).
 // Zero, -0.0 included, is "0". Non-finite values: Fault(OutOfRange).
-std::string TestoNumero(double valore, std::string_view separatore) {
-    ControllaSeparatore(separatore);
-    if (!std::isfinite(valore)) throw Fault(FaultKind::OutOfRange);
-    Decimale d = CifreEsatte(valore);
-    Arrotonda(d, 15);
-    if (d.cifre.empty()) return "0";
+std::string TestoNumero(double value, std::string_view separator) {
+    checkSeparator(separator);
+    if (!std::isfinite(value)) throw Fault(FaultKind::OutOfRange);
+    Decimal d = exactDigits(value);
+    roundTo(d, 15);
+    if (d.digits.empty()) return "0";
 
     std::string s;
-    if (d.negativo) s += '-';
-    const long long X = d.esponente - 1;
-    const auto n = static_cast<long long>(d.cifre.size());
+    if (d.negative) s += '-';
+    const long long X = d.exponent - 1;
+    const auto n = static_cast<long long>(d.digits.size());
     if (X >= -5 && X <= 14) {
-        if (d.esponente <= 0) {
+        if (d.exponent <= 0) {
             s += '0';
-            s += separatore;
-            s.append(static_cast<std::size_t>(-d.esponente), '0');
-            s += d.cifre;
+            s += separator;
+            s.append(static_cast<std::size_t>(-d.exponent), '0');
+            s += d.digits;
         } else {
-            const auto intere = static_cast<std::size_t>(d.esponente);
-            s.append(d.cifre, 0, intere);
-            if (n > d.esponente) {
-                s += separatore;
-                s.append(d.cifre, intere);
+            const auto integer = static_cast<std::size_t>(d.exponent);
+            s.append(d.digits, 0, integer);
+            if (n > d.exponent) {
+                s += separator;
+                s.append(d.digits, integer);
             } else {
-                s.append(intere - d.cifre.size(), '0');
+                s.append(integer - d.digits.size(), '0');
             }
         }
         return s;
     }
-    s += d.cifre[0];
+    s += d.digits[0];
     if (n > 1) {
-        s += separatore;
-        s.append(d.cifre, 1);
+        s += separator;
+        s.append(d.digits, 1);
     }
-    ScriviEsponente(s, X);
+    writeExponent(s, X);
     return s;
 }
 
 // The forms TestoNumero and TestoFormato write, and nothing else:
-//   [-] digits [separatore digits] [E (+|-) digit digit {digit}]
+//   [-] digits [separator digits] [E (+|-) digit digit {digit}]
 // with no spaces, no "+" before the number, no lowercase "e". Only the given
 // separator counts: "0.25" is not a number when the separator is ",".
 // A text above DBL_MAX but below 10^309 is the rounded image of a large double
 // (TestoFormato(DBL_MAX, "00.00E+00") is 17.98E+307) and reads as +-DBL_MAX;
 // a larger one was written by nobody: Fault(NotANumber). A text below the
 // smallest double reads as the nearest double, which may be 0.
-double LeggiEtichetta(std::string_view testo, std::string_view separatore) {
-    ControllaSeparatore(separatore);
-    const auto nonNumero = [] { return Fault(FaultKind::NotANumber); };
+double LeggiEtichetta(std::string_view text, std::string_view separator) {
+    checkSeparator(separator);
+    const auto notANumber = [] { return Fault(FaultKind::NotANumber); };
     std::size_t p = 0;
-    const bool negativo = p < testo.size() && testo[p] == '-';
-    if (negativo) ++p;
+    const bool negative = p < text.size() && text[p] == '-';
+    if (negative) ++p;
 
-    const std::size_t inizioIntere = p;
-    while (p < testo.size() && Cifra(testo[p])) ++p;
-    const std::string_view intere = testo.substr(inizioIntere, p - inizioIntere);
-    if (intere.empty()) throw nonNumero();
+    const std::size_t integerStart = p;
+    while (p < text.size() && isDigit(text[p])) ++p;
+    const std::string_view integer = text.substr(integerStart, p - integerStart);
+    if (integer.empty()) throw notANumber();
 
-    std::string_view frazione;
-    if (testo.substr(p).starts_with(separatore)) {
-        p += separatore.size();
-        const std::size_t inizio = p;
-        while (p < testo.size() && Cifra(testo[p])) ++p;
-        frazione = testo.substr(inizio, p - inizio);
-        if (frazione.empty()) throw nonNumero();
+    std::string_view fraction;
+    if (text.substr(p).starts_with(separator)) {
+        p += separator.size();
+        const std::size_t start = p;
+        while (p < text.size() && isDigit(text[p])) ++p;
+        fraction = text.substr(start, p - start);
+        if (fraction.empty()) throw notANumber();
     }
 
-    long long esponente = 0;
-    if (p < testo.size() && testo[p] == 'E') {
+    long long exponent = 0;
+    if (p < text.size() && text[p] == 'E') {
         ++p;
-        if (p >= testo.size() || (testo[p] != '+' && testo[p] != '-')) throw nonNumero();
-        const bool esponenteNegativo = testo[p++] == '-';
-        const std::size_t inizio = p;
-        while (p < testo.size() && Cifra(testo[p])) AggiungiCifra(esponente, testo[p++]);
-        if (p - inizio < 2) throw nonNumero();
-        if (esponenteNegativo) esponente = -esponente;
+        if (p >= text.size() || (text[p] != '+' && text[p] != '-')) throw notANumber();
+        const bool negativeExponent = text[p++] == '-';
+        const std::size_t start = p;
+        while (p < text.size() && isDigit(text[p])) addDigit(exponent, text[p++]);
+        if (p - start < 2) throw notANumber();
+        if (negativeExponent) exponent = -exponent;
     }
-    if (p != testo.size()) throw nonNumero();
+    if (p != text.size()) throw notANumber();
 
-    const Lettura l = Converti(negativo, intere, frazione, esponente);
-    if (l.oltre) {
-        if (l.esponente > 309) throw nonNumero();
-        return negativo ? -DBL_MAX : DBL_MAX;
+    const Reading l = convert(negative, integer, fraction, exponent);
+    if (l.beyond) {
+        if (l.exponent > 309) throw notANumber();
+        return negative ? -DBL_MAX : DBL_MAX;
     }
-    return l.valore;
+    return l.value;
 }
 
-std::string_view MessaggioGuasto(FaultKind kind) {
+std::string_view FaultMessage(FaultKind kind) {
     switch (kind) {
     case FaultKind::DivisionByZero:
         return "Errore di calcolo: divisione per zero. Controlla i dati inseriti.";

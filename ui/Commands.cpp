@@ -26,7 +26,7 @@ bool runCommand(QWidget* parent, const std::function<void()>& command) {
             throw Fault(FaultKind::OutOfMemory);
         }
     } catch (const Fault& fault) {
-        message = MessaggioGuasto(fault.kind());
+        message = FaultMessage(fault.kind());
     } catch (const Cancelled&) {
         return false;
     }

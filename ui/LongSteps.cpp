@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/Squadra.h"
+#include "engine/Team.h"
 
 #if defined(Q_OS_WASM)
 #include <emscripten.h>
@@ -110,7 +110,7 @@ public:
         static StepThread worker;
         if (!worker.thread_) {
             try {
-                worker.thread_ = std::make_unique<Filo>([] { worker.serve(); }, pilaPasso);
+                worker.thread_ = std::make_unique<Thread>([] { worker.serve(); }, stepStack);
             } catch (const std::system_error&) {
             } catch (const std::bad_alloc&) {
             }
@@ -156,7 +156,7 @@ private:
     std::condition_variable wake_;
     std::function<void()> step_;
     bool closing_ = false;
-    std::unique_ptr<Filo> thread_;
+    std::unique_ptr<Thread> thread_;
 };
 // The property of a control whose click closes its window.
 constexpr char closesWindow[] = "varenkoClosesWindow";

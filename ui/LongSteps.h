@@ -5,7 +5,7 @@
 // window's thread it would stop both windows repainting and answering the
 // desktop, which then offers to kill the program. So such a command runs
 // each heavy step on a worker (one for the program's life, started by the
-// first long step, with the program's team helping it: core/Squadra.h), one
+// first long step, with the program's team helping it: engine/Team.h), one
 // step at a time and in the command's order, while the window's thread waits
 // for it in an event loop of its own. That
 // loop paints and answers the desktop, but it drops every input of the user

@@ -58,7 +58,7 @@ MessageHandler setMessageHandler(MessageHandler handler) {
     return previous;
 }
 
-MostraMessaggio messenger(QWidget* parent) {
+ShowMessage messenger(QWidget* parent) {
     return [parent](std::string_view text) {
         showMessage(parent, toQString(text));
     };

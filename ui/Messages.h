@@ -24,7 +24,7 @@ void showMessage(QWidget* parent, const QString& text);
 MessageHandler setMessageHandler(MessageHandler handler);
 
 // The checks of the field texts show their messages through this.
-MostraMessaggio messenger(QWidget* parent);
+ShowMessage messenger(QWidget* parent);
 
 // A text of the field texts or the line arithmetic (UTF-8), as the windows show it.
 QString toQString(std::string_view text);

@@ -70,7 +70,7 @@ public:
     // Removes every drawn segment; the decoration lines stay.
     void clear();
     // Whether clear() keeps the storage of a polyline of that many points
-    // for the next one of the same length: a long one's (core/ProfiloLungo.h).
+    // for the next one of the same length: a long one's (engine/LongRule.h).
     static bool keepsStorageOf(std::size_t points) { return drawing::KeptPoints::keepsStorageOf(points); }
 
     // A copy of the picture to draw on while the picture goes on showing

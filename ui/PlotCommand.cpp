@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/Fault.h"
+#include "engine/Sampler.h"
 #include "ui/Messages.h"
 
 namespace varenko::ui {
@@ -25,8 +26,8 @@ std::optional<double> scaleIfAny(double height, double maximum) {
 
 }  // namespace
 
-PlotCommand::PlotCommand(const DatiLinea& line, double N, std::vector<double>& V,
-                         std::vector<double>& I, const BudgetMemoria& budget, PictureArea& main,
+PlotCommand::PlotCommand(const LineData& line, double N, std::vector<double>& V,
+                         std::vector<double>& I, const MemoryBudget& budget, PictureArea& main,
                          PlotTarget& target)
     : steps_(isLongPlot(N)),
       N_(N),
@@ -42,8 +43,8 @@ PlotCommand::PlotCommand(const DatiLinea& line, double N, std::vector<double>& V
         maxima_ = steps_.run([&](std::stop_token stop) {
             return CampionaLinea(line, N, V, I,
                                  {.budget = budget,
-                                  .arresto = stop,
-                                  .dimensionati = [&] { dimensioned = true; }});
+                                  .stop = stop,
+                                  .dimensioned = [&] { dimensioned = true; }});
         });
     } catch (const Fault&) {
         if (dimensioned) main_.clear();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Linea.h"
+#include "engine/MemoryBudget.h"
 #include "ui/Commands.h"
 #include "ui/LongSteps.h"
 #include "ui/PictureArea.h"
@@ -27,8 +28,8 @@ public:
     // before the first sample would; a long plot then draws its curves aside
     // in target's picture. The user's input is dropped, and Escape cancels,
     // for as long as this object lives.
-    PlotCommand(const DatiLinea& line, double N, std::vector<double>& V, std::vector<double>& I,
-                const BudgetMemoria& budget, PictureArea& main, PlotTarget& target);
+    PlotCommand(const LineData& line, double N, std::vector<double>& V, std::vector<double>& I,
+                const MemoryBudget& budget, PictureArea& main, PlotTarget& target);
 
     // The voltage's steps: its scale, then the tick texts and its maximum's.
     PlotTexts voltageTexts();
@@ -56,7 +57,7 @@ private:
     PictureArea& main_;
     PlotTarget& target_;
     const PlotGeometry& geometry_;
-    Massimi maxima_{};
+    Maxima maxima_{};
     double kV_ = 0.0, kI_ = 0.0;
     std::optional<PictureArea::Draft> drawn_;  // a long plot's curves, drawn aside
     PictureArea* shownIn_ = nullptr;            // the picture the curves are drawn in

@@ -19,15 +19,15 @@ std::string unsignedZero(std::string reading) {
 
 }  // namespace
 
-PointTexts pointTexts(const DatiLinea& line, double x, std::string_view separator,
+PointTexts pointTexts(const LineData& line, double x, std::string_view separator,
                       const std::function<void(const std::string& V)>& showV) {
-    const RisultatiPunto r = CalcoloPunto(line, x, [&](double ModuloV) {
-        showV(TestoFormato(ModuloV, FormatoPunto, separator));
+    const PointResults r = CalcoloPunto(line, x, [&](double ModuloV) {
+        showV(TestoFormato(ModuloV, PointPattern, separator));
     });
-    return PointTexts{TestoFormato(r.ModuloI, FormatoPunto, separator),
-                      TestoFormato(r.ReZ, FormatoPunto, separator),
-                      TestoFormato(r.ImZ, FormatoPunto, separator),
-                      TestoFormato(r.P, FormatoPunto, separator)};
+    return PointTexts{TestoFormato(r.ModuloI, PointPattern, separator),
+                      TestoFormato(r.ReZ, PointPattern, separator),
+                      TestoFormato(r.ImZ, PointPattern, separator),
+                      TestoFormato(r.P, PointPattern, separator)};
 }
 
 double wavelengthRatio(double length, double kv, double f) {
@@ -35,10 +35,10 @@ double wavelengthRatio(double length, double kv, double f) {
 }
 
 std::string ratioShown(double ratio, std::string_view separator) {
-    return TestoFormato(ratio, FormatoRapporto, separator);
+    return TestoFormato(ratio, RatioPattern, separator);
 }
 
-std::string ratioInput(double ratio) { return TestoIngresso(ratio, FormatoRapporto); }
+std::string ratioInput(double ratio) { return InputText(ratio, RatioPattern); }
 
 double curveScale(double height, double maximum) { return quotient(height, maximum); }
 
@@ -52,7 +52,7 @@ TickTexts tickTexts(double l, std::string_view separator) {
 }
 
 std::string maximumText(double maximum, std::string_view separator) {
-    return TestoFormato(maximum, FormatoMassimi, separator);
+    return TestoFormato(maximum, MaximaPattern, separator);
 }
 
 ReadingTexts readingTexts(const ReadoutGrid& g, double height, double X, double Y,
@@ -62,8 +62,8 @@ ReadingTexts readingTexts(const ReadoutGrid& g, double height, double X, double 
     const double position = (X - g.left) * l / g.axisSpan;
     const double maximum = LeggiEtichetta(maxText, separator);
     const double value = (g.baseline - Y) * maximum / height;
-    std::string positionText = unsignedZero(TestoFormato(position, FormatoCursore, separator));
-    std::string valueText = unsignedZero(TestoFormato(value, FormatoCursore, separator));
+    std::string positionText = unsignedZero(TestoFormato(position, CursorPattern, separator));
+    std::string valueText = unsignedZero(TestoFormato(value, CursorPattern, separator));
     return ReadingTexts{std::move(positionText), std::move(valueText)};
 }
 

@@ -16,7 +16,7 @@
 
 #include "core/Fault.h"
 #include "core/Linea.h"
-#include "core/ProfiloLungo.h"
+#include "engine/LongRule.h"
 
 namespace varenko::ui {
 
@@ -27,7 +27,7 @@ namespace varenko::ui {
 struct PointTexts {
     std::string I, ReZ, ImZ, P;
 };
-PointTexts pointTexts(const DatiLinea& line, double x, std::string_view separator,
+PointTexts pointTexts(const LineData& line, double x, std::string_view separator,
                       const std::function<void(const std::string& V)>& showV);
 
 // The wavelength-ratio calculator: l/lambda = l f / (kv c), c = 300 with f
@@ -49,8 +49,8 @@ struct PlotGeometry {
 };
 
 // Whether a plot of N steps runs its sampling and its drawing off the
-// window's thread: whether its N + 2 samples are long (core/ProfiloLungo.h).
-inline bool isLongPlot(double N) { return lungo(N + 2); }
+// window's thread: whether its N + 2 samples are long (engine/LongRule.h).
+inline bool isLongPlot(double N) { return isLong(N + 2); }
 
 // The scale of a curve, height / maximum: a zero maximum is a
 // Fault(DivisionByZero).

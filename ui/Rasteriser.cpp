@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/Nuclei.h"
+#include "engine/UsableCores.h"
 #include "ui/Drawing/ColumnRuns.h"
 #include "ui/Drawing/OnThreads.h"
 #include "ui/Drawing/PixelRule.h"
@@ -24,7 +24,7 @@ using drawing::rasterOf;
 
 Rasteriser::Rasteriser(PixelBuffer target, double zoom, double ratio)
     : target_(target), scale_(zoom * ratio), k_(lineWidth(zoom, ratio)),
-      threads_(nucleiUtilizzabili()) {}
+      threads_(usableCores()) {}
 
 int Rasteriser::lineWidth(double zoom, double ratio) {
     return std::max(1, static_cast<int>(std::lround(zoom * ratio)));

@@ -52,7 +52,7 @@
 #include <functional>
 #include <span>
 
-#include "core/ProfiloLungo.h"
+#include "engine/LongRule.h"
 
 namespace varenko::ui {
 
@@ -82,13 +82,13 @@ public:
     static int lineWidth(double zoom, double ratio);
 
     // How many threads a long polyline may use (by default, one per core the
-    // program may use, core/Nuclei.h; they come from the program's team),
+    // program may use, engine/UsableCores.h; they come from the program's team),
     // each taking at least pointsEach points. By default a share is half of
-    // the shortest long curve (core/ProfiloLungo.h), so that a polyline is
+    // the shortest long curve (engine/LongRule.h), so that a polyline is
     // drawn on threads exactly when it is long. Tests give a smaller share,
     // to draw short polylines on threads.
-    static constexpr std::size_t defaultPointsPerThread = campioniLunghi / 2;
-    static_assert(!lungo(2 * defaultPointsPerThread - 1) && lungo(2 * defaultPointsPerThread));
+    static constexpr std::size_t defaultPointsPerThread = longSamples / 2;
+    static_assert(!isLong(2 * defaultPointsPerThread - 1) && isLong(2 * defaultPointsPerThread));
     void setThreads(unsigned threads, std::size_t pointsEach = defaultPointsPerThread);
     // The threads a polyline of that many points is drawn on.
     unsigned threadsFor(std::size_t points) const;

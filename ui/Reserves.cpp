@@ -9,7 +9,7 @@
 #include <malloc.h>
 #endif
 
-#include "core/Squadra.h"
+#include "engine/Team.h"
 
 namespace varenko::ui {
 
@@ -36,7 +36,7 @@ void keepArenasSmall(unsigned cores) {
 void keepToolkitThreadsSmall(unsigned cores) {
 #if QT_CONFIG(thread)
     QThreadPool::globalInstance()->setMaxThreadCount(static_cast<int>(cores));
-    QThreadPool::globalInstance()->setStackSize(static_cast<uint>(varenko::pilaPasso));
+    QThreadPool::globalInstance()->setStackSize(static_cast<uint>(varenko::stepStack));
 #else
     (void)cores;
 #endif

@@ -7,14 +7,14 @@
 #include <emscripten.h>
 #endif
 
-#include "core/Nuclei.h"
+#include "engine/UsableCores.h"
 #include "ui/CloseRequests.h"
 #include "ui/Form1/Form1.h"
 #include "ui/Reserves.h"
 #include "ui/WindowIcon.h"
 
 int main(int argc, char** argv) {
-    const unsigned cores = varenko::nucleiUtilizzabili();
+    const unsigned cores = varenko::usableCores();
     varenko::ui::keepArenasSmall(cores);  // before any thread is started
 #if defined(Q_OS_WIN)
     // On Windows the letters are drawn by FreeType, as on Linux: under Wine the

@@ -185,8 +185,8 @@ TEST(Sweep, ShortTextsReadAsTheStandardReads) {
     }
 }
 #else
-TEST(Sweep, TheSameCharactersAsTheStandardLibrary) { GTEST_SKIP() << "no standard to_chars for double to compare with (the browser build's library)"; }
-TEST(Sweep, ShortTextsReadAsTheStandardReads) { GTEST_SKIP() << "no standard from_chars for double to compare with (the browser build's library)"; }
+TEST(Sweep, TheSameCharactersAsTheStandardLibrary) { GTEST_SKIP() << "web: the browser build's library has no to_chars for double to compare with"; }
+TEST(Sweep, ShortTextsReadAsTheStandardReads) { GTEST_SKIP() << "web: the browser build's library has no from_chars for double to compare with"; }
 #endif
 
 TEST(Stop, AsTheStandardStopSource) {

@@ -31,28 +31,28 @@ namespace varenko::ui {
 
 // The two messages of a field, from the tests' one oracle (written out there,
 // not taken from the program's table).
-inline const design::FieldMessages& designMessages(Campo c) {
+inline const design::FieldMessages& designMessages(FieldKind c) {
     switch (c) {
-    case Campo::ReZl: return design::ReZl;
-    case Campo::ImZl: return design::ImZl;
-    case Campo::ReZs: return design::ReZs;
-    case Campo::ImZs: return design::ImZs;
-    case Campo::Vs: return design::Vs;
-    case Campo::l: return design::l;
-    case Campo::Zo: return design::Zo;
-    case Campo::x: return design::x;
-    case Campo::N: return design::N;
-    case Campo::lMetri: return design::lMetri;
-    case Campo::kv: return design::kv;
-    case Campo::f: return design::f;
+    case FieldKind::ReZl: return design::ReZl;
+    case FieldKind::ImZl: return design::ImZl;
+    case FieldKind::ReZs: return design::ReZs;
+    case FieldKind::ImZs: return design::ImZs;
+    case FieldKind::Vs: return design::Vs;
+    case FieldKind::l: return design::l;
+    case FieldKind::Zo: return design::Zo;
+    case FieldKind::x: return design::x;
+    case FieldKind::N: return design::N;
+    case FieldKind::lMetres: return design::lMetres;
+    case FieldKind::kv: return design::kv;
+    case FieldKind::f: return design::f;
     }
     throw std::invalid_argument("not a checked field");
 }
 
 // The texts the user reads, as the windows show them.
-inline QString frase(Campo c) { return QString::fromUtf8(designMessages(c).empty); }
-inline QString frase1(Campo c) { return QString::fromUtf8(designMessages(c).wrong); }
-inline QString guasto(FaultKind k) { return toQString(MessaggioGuasto(k)); }
+inline QString frase(FieldKind c) { return QString::fromUtf8(designMessages(c).empty); }
+inline QString frase1(FieldKind c) { return QString::fromUtf8(designMessages(c).wrong); }
+inline QString guasto(FaultKind k) { return toQString(FaultMessage(k)); }
 
 // Pixels of a picture drawn at one device pixel per logical pixel (offscreen),
 // at a zoom of the design: the first device pixel of the design pixel that

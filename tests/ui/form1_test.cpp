@@ -226,7 +226,7 @@ TEST_F(Form1Test, OddButPermittedTextsPassTheChecks) {
 TEST_F(Form1Test, GenericCaseThenCalculateAsksForTheLoadResistance) {
     click("Option4");
     click("Command1");
-    EXPECT_EQ(messages, QStringList{frase(Campo::ReZl)});
+    EXPECT_EQ(messages, QStringList{frase(FieldKind::ReZl)});
 }
 
 TEST_F(Form1Test, FaultsEndTheCommandWithOneMessage) {
@@ -368,17 +368,17 @@ TEST_F(Form1Test, CalculatorChecksItsFieldsInOrderFirst) {
         const char *length, *kv, *f;
         QString message;
     } cases[] = {
-        {"l with a decimal comma", "0,33", "0.66", "300", frase1(Campo::lMetri)},
-        {"kv with a decimal comma", "0.33", "1,5", "300", frase1(Campo::kv)},
-        {"f with its unit", "0.33", "0.66", "300 MHz", frase1(Campo::f)},
-        {"l in letters", "abc", "0.66", "300", frase1(Campo::lMetri)},
-        {"kv in letters", "0.33", "abc", "300", frase1(Campo::kv)},
-        {"f in letters", "0.33", "0.66", "abc", frase1(Campo::f)},
-        {"l empty", "", "0.66", "300", frase(Campo::lMetri)},
-        {"kv empty", "0.33", "", "300", frase(Campo::kv)},
-        {"f empty", "0.33", "0.66", "", frase(Campo::f)},
-        {"l before kv and f", "", "abc", "", frase(Campo::lMetri)},
-        {"kv before f", "0.33", "0,66", "", frase1(Campo::kv)},
+        {"l with a decimal comma", "0,33", "0.66", "300", frase1(FieldKind::lMetres)},
+        {"kv with a decimal comma", "0.33", "1,5", "300", frase1(FieldKind::kv)},
+        {"f with its unit", "0.33", "0.66", "300 MHz", frase1(FieldKind::f)},
+        {"l in letters", "abc", "0.66", "300", frase1(FieldKind::lMetres)},
+        {"kv in letters", "0.33", "abc", "300", frase1(FieldKind::kv)},
+        {"f in letters", "0.33", "0.66", "abc", frase1(FieldKind::f)},
+        {"l empty", "", "0.66", "300", frase(FieldKind::lMetres)},
+        {"kv empty", "0.33", "", "300", frase(FieldKind::kv)},
+        {"f empty", "0.33", "0.66", "", frase(FieldKind::f)},
+        {"l before kv and f", "", "abc", "", frase(FieldKind::lMetres)},
+        {"kv before f", "0.33", "0,66", "", frase1(FieldKind::kv)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -438,7 +438,7 @@ TEST_F(Form1Test, ResetEmptiesFieldsAndResultsButNotTheCalculatorOrThePlot) {
     EXPECT_DOUBLE_EQ(form->l, 0.5);
     // The calculator now finds its fields empty, l first.
     click("Command3");
-    EXPECT_EQ(messages, QStringList{frase(Campo::lMetri)});
+    EXPECT_EQ(messages, QStringList{frase(FieldKind::lMetres)});
 }
 
 TEST_F(Form1Test, ExitAndClosingTheWindowEndTheProgram) {

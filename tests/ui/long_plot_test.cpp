@@ -16,7 +16,7 @@
 #include <functional>
 #include <string>
 
-#include "core/Squadra.h"
+#include "engine/Team.h"
 #include "form1_fixture.h"
 #include "tests/ui/picture_drawing.h"
 #include "ui/CloseRequests.h"
@@ -249,13 +249,13 @@ TEST_F(LongPlotTest, NoPlotStartsAThreadAfterTheFirst) {
     type("Text9", longN);
     click("Command6");
     ASSERT_TRUE(messages.isEmpty());
-    const std::uint64_t started = filiAvviati();
+    const std::uint64_t started = threadsStarted();
     for (const QString& N : {shortN, longN, QStringLiteral("3000000"), QStringLiteral("1"), longN}) {
         for (const char* command : {"Command2", "Command6"}) {
             type("Text9", N);
             click(command);
             EXPECT_TRUE(messages.isEmpty());
-            EXPECT_EQ(filiAvviati(), started) << command << " N = " << N.toStdString();
+            EXPECT_EQ(threadsStarted(), started) << command << " N = " << N.toStdString();
         }
     }
 }
@@ -272,12 +272,12 @@ TEST_F(LongPlotTest, RefusedThreadsLeaveThePlotWhole) {
     ASSERT_TRUE(messages.isEmpty());
     for (const int granted : {0, 1}) {
         int asked = 0;
-        rifiutaFili([&] { return ++asked > granted; });
-        Squadra team(4);
-        const SquadraSostituita used(team);
+        refuseThreads([&] { return ++asked > granted; });
+        Team team(4);
+        const TeamReplaced used(team);
         form->picture()->clear();
         click("Command2");
-        rifiutaFili({});
+        refuseThreads({});
         EXPECT_TRUE(messages.isEmpty());
         EXPECT_EQ(form->moduliV(), V) << granted;
         EXPECT_EQ(form->picture()->picture(), whole) << granted;

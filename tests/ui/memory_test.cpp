@@ -96,7 +96,7 @@ TEST_F(MemoryTest, BudgetHandedIn) {
             SCOPED_TRACE(std::string(c.name) + ", " + command);
             reopen();
             if (c.outcome == Outcome::MemoryMessage) plotFirst(command);
-            const BudgetFisso budget(c.free);
+            const FixedBudget budget(c.free);
             form->setMemoryBudget(budget);
             expect(c, command);
             form.reset();  // before the budget goes

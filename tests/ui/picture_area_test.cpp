@@ -7,7 +7,7 @@
 #include "ui/PictureArea.h"
 
 #include "core/Fault.h"
-#include "core/ProfiloLungo.h"
+#include "engine/LongRule.h"
 #include "ui/Plot.h"
 #include "ui/PlotPlan.h"
 #include "ui/Rasteriser.h"
@@ -698,7 +698,7 @@ void plot(Target& target, QRgb colour, unsigned seed) {
 
 constexpr QRgb blue = 0xFF0000FFu;
 
-// What a script draws: a plot (above); a long curve (core/ProfiloLungo.h),
+// What a script draws: a plot (above); a long curve (engine/LongRule.h),
 // whose storage a clear keeps for the next one; or a curve's segments one by
 // one, as the design draws them, with one of another colour across them.
 struct Drawing {
@@ -714,7 +714,7 @@ void draw(Target& target, const Drawing& d) {
         plot(target, d.colour, d.seed);
         break;
     case Drawing::Kind::LongCurve: {
-        const std::size_t N = campioniLunghi;
+        const std::size_t N = longSamples;
         const std::vector<double> moduli = randomModuli(N + 2, d.seed);
         drawCurve([&](std::size_t points, const PointSource& source) {
             return target.drawPolyline(points, source, QColor(d.colour));

@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/Memoria.h"
+#include "engine/MemoryBudget.h"
+#include "engine/Sampler.h"
 #include "texts/TestiCampi.h"
 #include "ui/Form1/Form1Layout.h"
 #include "ui/Form2/Form2Layout.h"
@@ -20,15 +21,15 @@ namespace varenko::ui {
 namespace {
 
 // The lines of the design's examples.
-constexpr DatiLinea matched{50, 0, 50, 0, 100, 1, 50};
-constexpr DatiLinea shortCircuit{0, 0, 50, 0, 100, 1, 50};
+constexpr LineData matched{50, 0, 50, 0, 100, 1, 50};
+constexpr LineData shortCircuit{0, 0, 50, 0, 100, 1, 50};
 
 struct Sampled {
     std::vector<double> V, I;
-    Massimi maxima;
+    Maxima maxima;
 };
-Sampled sample(const DatiLinea& line, double N) {
-    const BudgetFisso budget(std::uint64_t{1} << 32);
+Sampled sample(const LineData& line, double N) {
+    const FixedBudget budget(std::uint64_t{1} << 32);
     Sampled s;
     s.maxima = CampionaLinea(line, N, s.V, s.I, {.budget = budget});
     return s;
@@ -46,7 +47,7 @@ double top(const Polyline& curve) {
 struct CurveCase {
     const char* name;
     const PlotGeometry& geometry;
-    DatiLinea line;
+    LineData line;
     double topV, topI;  // y of each curve's maximum, twips
     double loadV;       // y of the voltage at the load
     double lastX;       // x where the last segment ends
@@ -95,7 +96,7 @@ TEST(Curve, OfOneStepReachesTwoSpans) {
 
 struct PlotCase {
     const char* name;
-    DatiLinea line;
+    LineData line;
     double N;
     std::optional<FaultKind> samplingFault;
     double Vmax, Imax;  // of the physics: |V| and |I| along the line
@@ -134,7 +135,7 @@ TEST_P(PlotPlanTest, ShowsTheMaximaScalesAndTicksOfTheLine) {
     }
     const Sampled s = sample(c.line, c.N);
     EXPECT_EQ(s.V.size(), std::size_t(c.N) + 2);
-    const Massimi m = s.maxima;
+    const Maxima m = s.maxima;
     EXPECT_NEAR(m.Vmax, c.Vmax, 1e-6 * (1 + c.Vmax));
     EXPECT_NEAR(m.Imax, c.Imax, 1e-6 * (1 + c.Imax));
 

@@ -117,8 +117,8 @@ TEST_F(ProfilePlotTest, AWrongNChangesNothingButItsMessage) {
     click("Command2");
     const QImage before = picture();
     const QString max = text("Label13");
-    const QString n1 = frase1(Campo::N);
-    const QString n0 = frase(Campo::N);
+    const QString n1 = frase1(FieldKind::N);
+    const QString n0 = frase(FieldKind::N);
     for (const auto& [typed, message] : {std::pair{"1.5", n1}, {"-3", n1}, {"1e-3", n1}, {"", n0}}) {
         SCOPED_TRACE(typed);
         messages.clear();

@@ -171,9 +171,9 @@ int significantDigits(const QString& text) {
 // The message texts the program may show, each with the name it is counted by.
 std::map<QString, std::string> knownMessages() {
     std::map<QString, std::string> known;
-    for (int c = 0; c <= int(Campo::f); ++c) {
-        known[frase(Campo(c))] = "field empty";
-        known[frase1(Campo(c))] = "field characters";
+    for (int c = 0; c <= int(FieldKind::f); ++c) {
+        known[frase(FieldKind(c))] = "field empty";
+        known[frase1(FieldKind(c))] = "field characters";
     }
     known[QStringLiteral("x/lambda non può essere maggiore di l/lambda!")] = "point beyond the line";
     known[guasto(FaultKind::DivisionByZero)] = "fault: division by zero";
@@ -378,7 +378,7 @@ protected:
         std::cout << " largest N drawn " << largestN << std::endl;
     }
 
-    const BudgetFisso budget{64u << 20};
+    const FixedBudget budget{64u << 20};
     std::size_t largestN = 0;
     std::unique_ptr<Patterns> patterns_;
     QString patternsSeparator_;

@@ -7,7 +7,7 @@
 #include "ui/Drawing/VectorLoops.h"
 #include "ui/Twips.h"
 
-#include "core/Squadra.h"
+#include "engine/Team.h"
 
 #include <gtest/gtest.h>
 
@@ -569,10 +569,10 @@ TEST(Rasteriser, RefusedThreadsLoseNoPixels) {
     sequential.drawPolyline(xy, ink);
     for (const int granted : {0, 2}) {
         int asked = 0;
-        varenko::rifiutaFili([&] { return ++asked > granted; });
-        varenko::Squadra team(7);
-        varenko::rifiutaFili({});
-        const varenko::SquadraSostituita used(team);
+        varenko::refuseThreads([&] { return ++asked > granted; });
+        varenko::Team team(7);
+        varenko::refuseThreads({});
+        const varenko::TeamReplaced used(team);
         Buffer many(one.width, one.height);
         Rasteriser parallel(many.view(), 1.0, 1.0);
         parallel.setThreads(7);

@@ -5,7 +5,7 @@
 #include <QStyleFactory>
 #include <gtest/gtest.h>
 
-#include "core/Nuclei.h"
+#include "engine/UsableCores.h"
 #include "offscreen_screens.h"
 #include "ui/Reserves.h"
 
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     }
     // The reserves the program sets up, so that limits of the address space
     // meet the tests as they meet the program.
-    const unsigned cores = varenko::nucleiUtilizzabili();
+    const unsigned cores = varenko::usableCores();
     varenko::ui::keepArenasSmall(cores);
     QApplication app(argc, argv);
     varenko::ui::keepToolkitThreadsSmall(cores);

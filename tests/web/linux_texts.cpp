@@ -1,5 +1,5 @@
 // The texts the main window shows for each case of cases.txt, worked out by
-// the very code the window runs (ui/PlotPlan.h, core/Linea.h, texts/), built for Linux: the
+// the very code the window runs (ui/PlotPlan.h, engine/Sampler.h, texts/), built for Linux: the
 // browser test compares the page's texts with these. One line a case: the
 // name, then |V(x)|, |I(x)|, ReZ(x), ImZ(x), the power, |V(x)| max and
 // |I(x)| max, tab-separated, "-" where the command meets a fault.
@@ -14,7 +14,8 @@
 
 #include "core/Fault.h"
 #include "core/Linea.h"
-#include "core/Memoria.h"
+#include "engine/MemoryBudget.h"
+#include "engine/Sampler.h"
 #include "texts/TestiCampi.h"
 #include "ui/PlotPlan.h"
 
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> f(9);
         fields >> name;
         for (std::string& t : f) fields >> t;
-        DatiLinea d{};
+        LineData d{};
         d.ReZl = LeggiNumero(f[0]);
         d.ImZl = LeggiNumero(f[1]);
         d.ReZs = LeggiNumero(f[2]);
@@ -57,8 +58,8 @@ int main(int argc, char** argv) {
         std::string maxV = "-", maxI = "-";
         try {
             std::vector<double> moduliV, moduliI;
-            const BudgetFisso budget(std::uint64_t{1} << 34);
-            const Massimi m = CampionaLinea(d, N, moduliV, moduliI, {.budget = budget});
+            const FixedBudget budget(std::uint64_t{1} << 34);
+            const Maxima m = CampionaLinea(d, N, moduliV, moduliI, {.budget = budget});
             maxV = maximumText(m.Vmax, separator);
             maxI = maximumText(m.Imax, separator);
         } catch (const Fault&) {

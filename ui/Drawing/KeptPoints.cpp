@@ -9,7 +9,7 @@
 #include <span>
 #include <utility>
 
-#include "core/ProfiloLungo.h"
+#include "engine/LongRule.h"
 
 namespace varenko::ui::drawing {
 
@@ -39,7 +39,7 @@ void SpareStorage::keepAll(SpareStorage&& other) {
     other.spares_.clear();
 }
 
-bool KeptPoints::keepsStorageOf(std::size_t points) { return lungo(points); }
+bool KeptPoints::keepsStorageOf(std::size_t points) { return isLong(points); }
 
 void KeptPoints::drop() {
     polylines_.clear();

@@ -50,7 +50,7 @@ public:
     static constexpr std::size_t capPoints = std::size_t{1} << 21;
 
     // Whether a clear keeps the storage of a polyline of that many points
-    // for the next one of the same length: a long one's (core/ProfiloLungo.h).
+    // for the next one of the same length: a long one's (engine/LongRule.h).
     static bool keepsStorageOf(std::size_t points);
 
     // Draws a polyline with r and keeps its points, in storage from spares

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Squadra.h"
+#include "engine/Team.h"
 #include "ui/Drawing/ColumnRuns.h"
 #include "ui/Drawing/PixelRule.h"
 
@@ -30,7 +30,7 @@ std::size_t drawOnThreads(const Raster& r, const PointSource& source, std::size_
     std::atomic<std::size_t> next{0};
     std::atomic<bool> whole{true};  // every range taken went forward, with all its points
     std::vector<Columns> runs(threads, Columns(r.w));
-    squadra().perParti(threads, threads, [&](std::size_t t) {
+    team().forParts(threads, threads, [&](std::size_t t) {
         for (std::size_t i; whole.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < ranges;) {
             const std::size_t first = i == 0 ? 0 : lastOf(i - 1), last = lastOf(i);
             Walk walk(r, source, first, last);
@@ -44,7 +44,7 @@ std::size_t drawOnThreads(const Raster& r, const PointSource& source, std::size_
     });
     if (!whole.load()) return drawOnOneThread(r, source, 0, points - 1, colour);
     for (unsigned t = 1; t < threads; ++t) runs[0].merge(runs[t]);
-    squadra().perParti(threads, threads, [&](std::size_t t) {
+    team().forParts(threads, threads, [&](std::size_t t) {
         runs[0].fill(r, static_cast<int>(std::int64_t{r.w} * static_cast<std::int64_t>(t) / threads),
                      static_cast<int>(std::int64_t{r.w} * static_cast<std::int64_t>(t + 1) / threads), colour);
     });

@@ -37,13 +37,13 @@ namespace {
 // The line fields in the order the commands check them; x/lambda is last and
 // only the point calculation checks it.
 constexpr CheckedField lineFields[] = {
-    {"Text1", Campo::ReZl}, {"Text2", Campo::ImZl}, {"Text3", Campo::ReZs}, {"Text4", Campo::ImZs},
-    {"Text5", Campo::Vs},   {"Text6", Campo::l},    {"Text8", Campo::Zo},   {"Text7", Campo::x},
+    {"Text1", FieldKind::ReZl}, {"Text2", FieldKind::ImZl}, {"Text3", FieldKind::ReZs}, {"Text4", FieldKind::ImZs},
+    {"Text5", FieldKind::Vs},   {"Text6", FieldKind::l},    {"Text8", FieldKind::Zo},   {"Text7", FieldKind::x},
 };
 
 // The fields of the wavelength-ratio calculator in the order it checks them.
 constexpr CheckedField calculatorFields[] = {
-    {"Text10", Campo::lMetri}, {"Text11", Campo::kv}, {"Text12", Campo::f}};
+    {"Text10", FieldKind::lMetres}, {"Text11", FieldKind::kv}, {"Text12", FieldKind::f}};
 
 // What each preset writes, in the order Text1, Text2, Text3, Text4, Text5,
 // Text6, Text8, Text7. The open line is a load of 1E8 ohm, not an infinite one.
@@ -206,8 +206,8 @@ void Form1::setText(form1::Control control, const QString& value) {
         showText(qobject_cast<QLabel*>(w), value);
 }
 
-bool Form1::checkField(const std::string& text, Campo kind) {
-    const MessaggiCampo& m = MessaggiDi(kind);
+bool Form1::checkField(const std::string& text, FieldKind kind) {
+    const FieldMessages& m = messagesOf(kind);
     ControlloCasellaTesto(text, m.Frase, m.Frase1, Bandierina, messenger(this));
     return Bandierina == 0;
 }
@@ -223,13 +223,13 @@ bool Form1::readFields(std::span<const CheckedField> fields, std::vector<std::st
 bool Form1::readN(std::string& N) {
     N = text("Text9").toStdString();
     std::int16_t flag = 0;
-    const MessaggiCampo& m = MessaggiDi(Campo::N);
+    const FieldMessages& m = messagesOf(FieldKind::N);
     ControlloCasellaTesto1(N, m.Frase, m.Frase1, flag, messenger(this));
     return flag == 0;
 }
 
-DatiLinea Form1::lineOf(const std::vector<std::string>& texts) {
-    DatiLinea d{};
+LineData Form1::lineOf(const std::vector<std::string>& texts) {
+    LineData d{};
     d.ReZl = LeggiNumero(texts[0]);
     d.ImZl = LeggiNumero(texts[1]);
     d.ReZs = LeggiNumero(texts[2]);
@@ -244,7 +244,7 @@ void Form1::Command1_Click() {
     runCommand(this, [this] {
         std::vector<std::string> texts;
         if (!readFields(lineFields, texts)) return;
-        const DatiLinea line = lineOf(texts);
+        const LineData line = lineOf(texts);
         const double x = LeggiNumero(texts[7]);
         if (x > l) {
             showMessage(this, toQString(pointBeyondLineMessage));
@@ -266,7 +266,7 @@ void Form1::plotProfile(PlotTarget& target) {
         std::vector<std::string> texts;
         std::string textN;
         if (!readFields(std::span(lineFields).first(7), texts) || !readN(textN)) return;
-        const DatiLinea line = lineOf(texts);
+        const LineData line = lineOf(texts);
         PlotCommand plot(line, LeggiNumero(textN), ModuliV, ModuliI, *budget_, *picture(), target);
 
         // The steps the windows show, in order and with no wait between them.

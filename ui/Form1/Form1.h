@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Linea.h"
+#include "engine/MemoryBudget.h"
 #include "texts/TestiCampi.h"
 #include "ui/Form1/Form1Layout.h"
 #include "ui/Form2/EnlargedPlot.h"
@@ -29,7 +30,7 @@ class PictureArea;
 // kind in the texts' table).
 struct CheckedField {
     form1::Field control;
-    Campo kind;
+    FieldKind kind;
 };
 
 class Form1 : public QWidget {
@@ -56,7 +57,7 @@ public:
     Form2* form2() const { return form2_.get(); }
     // The memory the plot commands' arrays may take: the machine's unless
     // another is handed in (tests); budget must outlive this window.
-    void setMemoryBudget(const BudgetMemoria& budget) { budget_ = &budget; }
+    void setMemoryBudget(const MemoryBudget& budget) { budget_ = &budget; }
 
     void Command1_Click();  // point calculation
     void Command2_Click();  // profile plot
@@ -78,11 +79,11 @@ private:
     void setText(form1::Control control, const QString& text);
     // Each field of a command is read once, in the order it is checked: the
     // texts read so far, and whether every one passed.
-    bool checkField(const std::string& text, Campo kind);
+    bool checkField(const std::string& text, FieldKind kind);
     bool readFields(std::span<const CheckedField> fields, std::vector<std::string>& texts);
     bool readN(std::string& N);
     // The line data of the texts of Text1 ... Text6, Text8; sets l.
-    DatiLinea lineOf(const std::vector<std::string>& texts);
+    LineData lineOf(const std::vector<std::string>& texts);
     // Both plot commands: the checks, then the steps this window shows in
     // their order, with the two curves drawn into target (ui/PlotCommand.h).
     class MainPlot;
@@ -99,7 +100,7 @@ private:
     std::vector<double> ModuliI;
     QMargins fittedFrame_;          // the frame the window was last fitted with
     double fittedZoom_ = 1.0;       // the zoom that keeps the whole window on its screen
-    const BudgetMemoria* budget_ = &budgetDiSistema();
+    const MemoryBudget* budget_ = &systemBudget();
     ScreenFit screenFit_;
     LoadedForm2 form2_{this};  // the first to go: the view goes with this window
 };

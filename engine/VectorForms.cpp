@@ -1,0 +1,89 @@
+// The choice of the vector form, and sine and cosine of many arguments in
+// one or two lanes; the four-lane form is in engine/FourLanes.cpp.
+
+#include "engine/VectorForms.h"
+
+#include <cstring>
+
+#include "core/Trigonometria.h"
+#include "engine/TrigLanes.h"
+
+namespace varenko {
+
+#if defined(VARENKO_FOUR_LANES)
+void sineCosineFour(const double* x, double* s, double* c, std::size_t n);
+#endif
+
+namespace {
+
+#if defined(__GNUC__)
+void sineCosineTwo(const double* x, double* s, double* c, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        lanes::D2 v, sv, cv;
+        std::memcpy(&v, x + i, sizeof v);
+        lanes::SinCosTwoLanes{}(v, sv, cv);
+        std::memcpy(s + i, &sv, sizeof sv);
+        std::memcpy(c + i, &cv, sizeof cv);
+    }
+    for (; i < n; ++i) sineCosine(x[i], s[i], c[i]);
+}
+#endif
+
+void sineCosineOneAtATime(const double* x, double* s, double* c, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) sineCosine(x[i], s[i], c[i]);
+}
+
+// Whether the four-lane form was built and the processor (and its operating
+// system, which must save the wide registers) runs AVX2.
+bool fourLanesUsable() {
+#if defined(VARENKO_FOUR_LANES)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+bool formAvailable(VectorForm form) {
+    switch (form) {
+        case VectorForm::Scalar: return true;
+#if defined(__GNUC__)
+        case VectorForm::TwoLanes: return true;
+#else
+        case VectorForm::TwoLanes: return false;
+#endif
+        case VectorForm::FourLanes: {
+            static const bool usable = fourLanesUsable();
+            return usable;
+        }
+    }
+    return false;
+}
+
+VectorForm chosenForm() {
+    static const VectorForm chosen = formAvailable(VectorForm::FourLanes)  ? VectorForm::FourLanes
+                                     : formAvailable(VectorForm::TwoLanes) ? VectorForm::TwoLanes
+                                                                           : VectorForm::Scalar;
+    return chosen;
+}
+
+void sineCosineMany(VectorForm form, const double* x, double* s, double* c, std::size_t n) {
+    switch (form) {
+#if defined(VARENKO_FOUR_LANES)
+        case VectorForm::FourLanes: sineCosineFour(x, s, c, n); return;
+#endif
+#if defined(__GNUC__)
+        case VectorForm::TwoLanes: sineCosineTwo(x, s, c, n); return;
+#endif
+        default: sineCosineOneAtATime(x, s, c, n); return;
+    }
+}
+
+void sineCosineMany(const double* x, double* s, double* c, std::size_t n) {
+    sineCosineMany(chosenForm(), x, s, c, n);
+}
+
+}  // namespace varenko
