@@ -219,6 +219,28 @@ void BM_clearAndDrawPolyline(benchmark::State& state) {
 }
 BENCHMARK(BM_clearAndDrawPolyline)->Arg(1000)->Arg(100000)->Arg(131070)->Arg(131071)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A change of zoom after a curve is drawn (a window resized, a view whose
+// size the window manager settles late): the picture drawn afresh, from the
+// curve's points up to the points a picture keeps, from its runs beyond.
+void BM_zoomChange(benchmark::State& state) {
+    ensureApplication();
+    const long N = state.range(0);
+    const std::vector<float> xy = profile(N);
+    auto area = pictureArea(6975, 3855);
+    drawPolyline(*area, xy, Qt::black);
+    const QSize size = area->size();
+    bool zoomed = false;
+    for (auto _ : state) {
+        zoomed = !zoomed;
+        const double zoom = zoomed ? 1.19 : 1.0;
+        area->resize(int(std::lround((size.width() - 2 * PictureArea::borderPx) * zoom)) + 2 * PictureArea::borderPx,
+                     int(std::lround((size.height() - 2 * PictureArea::borderPx) * zoom)) + 2 * PictureArea::borderPx);
+        area->setZoom(zoom);
+        benchmark::DoNotOptimize(area->picture());
+    }
+}
+BENCHMARK(BM_zoomChange)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_drawSegmentEach(benchmark::State& state) {
     ensureApplication();
     const long N = state.range(0);

@@ -232,20 +232,27 @@ void PictureArea::paintEvent(QPaintEvent*) {
 }
 
 void PictureArea::mouseMoveEvent(QMouseEvent* event) {
-    // The twips of the design pixel that covers the device pixel under the
-    // cursor, by the mapping the drawing uses: whatever the zoom, a reading
-    // is one of the design's, and on a line it is the line's. Where design
-    // pixels share a device pixel (below one device pixel each), the one
-    // under the cursor's exact position.
+    // The twips of the design pixel under the cursor, by the mapping the
+    // drawing uses (DesignPixels, ui/Twips.h): whatever the zoom and the
+    // screen's ratio, a reading is one of the design's, and on a line it is
+    // the line's. The device pixel under the cursor is the one its exact
+    // position falls in, as the window system places a pointer.
     const QPointF at = event->position();
     const double ratio = devicePixelRatioF();
     const DesignPixels grid{zoom_ * ratio};
-    const auto designPixel = [&](double logical) {
-        const double device = (logical - borderPx) * ratio;
-        return grid.m < 1 ? static_cast<int>(std::floor(device / grid.m))
-                          : grid.of(static_cast<int>(std::floor(device)));
+    // The design columns of the vertical lines and the rows of the
+    // horizontal ones.
+    std::vector<int> columns, rows;
+    const auto designPixel = [](int twips) { return static_cast<int>(std::floor(twips / double(twipsPerPixel))); };
+    for (const QObject* child : children())
+        if (const auto* line = qobject_cast<const DecorationLine*>(child)) {
+            if (line->from().x() == line->to().x()) columns.push_back(designPixel(line->from().x()));
+            if (line->from().y() == line->to().y()) rows.push_back(designPixel(line->from().y()));
+        }
+    const auto read = [&](double logical, const std::vector<int>& lines) {
+        return grid.read(static_cast<int>(std::floor((logical - borderPx) * ratio)), lines);
     };
-    emit mouseMoved(twipsPerPixel * designPixel(at.x()), twipsPerPixel * designPixel(at.y()));
+    emit mouseMoved(twipsPerPixel * read(at.x(), columns), twipsPerPixel * read(at.y(), rows));
 }
 
 }  // namespace varenko::ui

@@ -12,9 +12,11 @@
 // It also keeps the points of every polyline drawn since clear(), in order,
 // so that a change of zoom or screen ratio draws them afresh: the picture is
 // then the one drawing at the new zoom gives. The points it keeps are
-// bounded (recordCapPoints, ui/Drawing/KeptPoints.h); beyond that it keeps
-// none until clear(), and a change of zoom or ratio scales the pixels drawn
-// so far instead.
+// bounded (recordCapPoints, ui/Drawing/KeptPoints.h); beyond that it keeps a
+// curve's runs of design rows, which draw the same pixels, and only where
+// those too would pass the bound (or a curve goes back in x) it keeps
+// nothing until clear(), and a change of zoom or ratio scales the pixels
+// drawn so far instead.
 
 #include <QColor>
 #include <QImage>

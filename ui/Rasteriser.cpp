@@ -66,6 +66,35 @@ std::size_t Rasteriser::drawPolyline(std::size_t points, const PointSource& sour
                        : drawing::drawOnOneThread(r, source, 0, points - 1, colour);
 }
 
+std::size_t Rasteriser::drawPolyline(std::size_t points, const PointSource& source, std::uint32_t colour,
+                                     CurveRuns& record) const {
+    const std::size_t room = record.room;
+    record = {};
+    record.room = room;
+    if (points < 2) return points;
+    if (empty()) {
+        record.whole = false;  // nothing was gathered
+        return points;
+    }
+    const Raster r = rasterOf(target_, k_, scale_);
+    const unsigned threads = threadsFor(points);
+    return threads > 1 ? drawing::drawOnThreads(r, source, points, threads, pointsPerThread_, colour, &record)
+                       : drawing::drawOnOneThread(r, source, 0, points - 1, colour, &record);
+}
+
+void Rasteriser::drawRuns(const CurveRuns& record, std::uint32_t colour) const {
+    if (empty()) return;
+    const Raster r = rasterOf(target_, k_, scale_);
+    {
+        drawing::Columns columns(r.w);
+        drawing::markRecord(r, record, columns);
+        columns.fill(r, 0, r.w, colour);
+    }
+    const PointSource segments = spanSource(record.segments);
+    for (std::size_t i = 0; i + 1 < record.segments.size() / 2; i += 2)
+        drawing::drawSegmentBySegment(r, segments, i, i + 1, colour, drawing::Solid{});
+}
+
 PointSource Rasteriser::spanSource(std::span<const float> xy) {
     return [xy](std::size_t first, std::size_t count, float* out) {
         std::copy_n(xy.data() + 2 * first, 2 * count, out);

@@ -49,8 +49,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "engine/LongRule.h"
 
@@ -71,6 +73,24 @@ enum class LineStyle { Solid, Dotted };
 // called from several threads at once, for different points, and must not
 // throw.
 using PointSource = std::function<std::size_t(std::size_t first, std::size_t count, float* xy)>;
+
+// What drawing a polyline whose x never decreases takes again at any zoom,
+// ratio and size, far fewer numbers than its points: the runs of design rows
+// it marks in each design column (zoom does not change which design pixels a
+// run marks, only their device pixels), and its few segments that are in no
+// run, as they were given.
+struct CurveRuns {
+    struct Run {
+        int column, top, bottom;  // design pixels
+    };
+    std::vector<Run> runs;
+    std::vector<float> segments;  // x0, y0, x1, y1 in twips, one after another
+    // false: the polyline went back in x, or the record would take more than
+    // room numbers (a float each, three a run); it is then not all of it.
+    bool whole = true;
+    std::size_t room = std::numeric_limits<std::size_t>::max();
+    std::size_t size() const { return 3 * runs.size() + segments.size(); }
+};
 
 class Rasteriser {
 public:
@@ -105,6 +125,11 @@ public:
     // The same for points from a source. Returns how many points it drew:
     // fewer than points when the source ended early.
     std::size_t drawPolyline(std::size_t points, const PointSource& source, std::uint32_t colour) const;
+    // The same, keeping into record what drawing it again takes.
+    std::size_t drawPolyline(std::size_t points, const PointSource& source, std::uint32_t colour,
+                             CurveRuns& record) const;
+    // A polyline kept so, drawn again: the same pixels as the polyline.
+    void drawRuns(const CurveRuns& record, std::uint32_t colour) const;
 
 private:
     bool empty() const;

@@ -24,10 +24,11 @@ inline int px(int twips) { return zoomedPx(twips, 1.0); }
 // ratio). Design pixel i, twips 15 i to 15 (i + 1), covers the device pixels
 // whose centres lie in [i m, (i + 1) m): first(i) to end(i) - 1, one or
 // more. The lines and curves drawn at a position and the mouse over them go
-// through this one mapping, so every device pixel of a line drawn at a
-// position reads that position: a reading is always one the design gives at
-// zoom 1. At m = 1 design pixel i is device pixel i. Below 1 some design
-// pixels share a device pixel, which reads the last of them.
+// through this one mapping (the drawing asks first(), the mouse its inverse
+// read()), so every device pixel of a line drawn at a position reads that
+// position: a reading is always one the design gives at zoom 1. At m = 1
+// design pixel i is device pixel i. Below 1 some design pixels share a
+// device pixel; it reads the one a line is drawn at, where one is.
 struct DesignPixels {
     double m;
 
@@ -41,12 +42,24 @@ struct DesignPixels {
         return next > from ? next : from + 1;
     }
     // The design pixel that covers device pixel c: the last one that starts
-    // at c or before it.
+    // at c or before it (below 1, the one under c's centre).
     int of(int c) const {
         int i = static_cast<int>(std::floor((c + 0.5) / m));
         while (first(i) > c) --i;
         while (first(i + 1) <= c) ++i;
         return i;
+    }
+    // What device pixel c reads under the mouse: of(c), or, where design
+    // pixels share c, the one of them that lines is drawn at (the design
+    // pixels of the lines along this axis), so that the line reads its own
+    // position.
+    template <typename Lines>
+    int read(int c, const Lines& lines) const {
+        const int last = of(c);
+        for (int i = last; first(i) == c; --i)
+            for (const int line : lines)
+                if (line == i) return i;
+        return last;
     }
 };
 

@@ -21,7 +21,8 @@
 #include <vector>
 
 #include "core/Linea.h"
-#include "core/Memoria.h"
+#include "engine/MemoryBudget.h"
+#include "engine/Sampler.h"
 #include "guide_text.h"
 #include "texts/TestiCampi.h"
 #include "ui/Form2/Form2Layout.h"
@@ -153,7 +154,7 @@ struct Shown {
 
 Shown shownFor(const Table& data) {
     const auto read = [&](const std::string& column) { return LeggiNumero(data.at(column)); };
-    const DatiLinea line{.ReZl = read("Re[Zl]"),
+    const LineData line{.ReZl = read("Re[Zl]"),
                          .ImZl = read("Im[Zl]"),
                          .ReZs = read("Re[Zs]"),
                          .ImZs = read("Im[Zs]"),
@@ -168,9 +169,9 @@ Shown shownFor(const Table& data) {
     out.boxes["ImZ(x)"] = point.ImZ;
     out.boxes["P"] = point.P;
 
-    static const BudgetFisso budget{std::uint64_t{1} << 32};
+    static const FixedBudget budget{std::uint64_t{1} << 32};
     std::vector<double> V, I;
-    const Massimi maxima = CampionaLinea(line, read("N"), V, I, {.budget = budget, .fili = 1});
+    const Maxima maxima = CampionaLinea(line, read("N"), V, I, SamplingOptions{.budget = budget, .threads = 1});
     // Both windows show these very texts.
     out.boxes["|V(x)| max"] = maximumText(maxima.Vmax, comma);
     out.boxes["|I(x)| max"] = maximumText(maxima.Imax, comma);

@@ -4,6 +4,7 @@
 // Xvfb with openbox (scripts/under-x.sh, registered in this folder's
 // CMakeLists.txt) runs it on several screens.
 #include <QGuiApplication>
+#include <QImage>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -62,6 +63,47 @@ protected:
             << w << "x" << h << " in " << area.width() << "x" << area.height();
     }
 
+    // A plot of N samples past the points a picture keeps (2^21): the main
+    // window resized down and back has the picture it had, pixel for pixel
+    // (at N = 1.1e6 and 1e8, 3 927 pixels differed, the curves scaled up from
+    // the small picture, stair-stepped and thick: bug).
+    void expectTheSameAfterAResizeDownAndBack(const char* N) {
+        type("Text9", QString::fromLatin1(N));
+        click("Command2");
+        ASSERT_TRUE(messages.isEmpty());
+        const QImage before = form->picture()->picture();
+        const QSize size = form->size();
+        form->resize(400, 260);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->size() != size; }, 5000));
+        QTest::qWait(300);
+        ASSERT_LT(form->picture()->picture().width(), before.width());
+        form->resize(size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->size() == size; }, 5000));
+        QTest::qWait(300);
+        EXPECT_TRUE(form->picture()->picture() == before) << "N = " << N;
+    }
+
+    // A matched line of N samples plotted into a fresh enlarged view, whose
+    // size the window manager gives after the curves are drawn: they are
+    // drawn for the size it gets. The same plot again, into the view already
+    // maximised, draws every pixel over one already there. (At N = 2e6 the
+    // current curve of a fresh view at 1366 x 768 was on row 55, half over
+    // the pink dotted line, where one already maximised has it on 56: bug.)
+    void expectAFreshViewDrawnForItsSize(const char* N) {
+        click("Option1");  // "Linea adattata"
+        type("Text9", QString::fromLatin1(N));
+        click("Command6");
+        ASSERT_TRUE(messages.isEmpty());
+        Form2* view = shownView();
+        ASSERT_NE(view, nullptr);
+        expectFills(view);
+        const QImage fresh = view->picture()->picture();
+        click("Command6");
+        ASSERT_TRUE(messages.isEmpty());
+        QTest::qWait(300);
+        EXPECT_TRUE(view->picture()->picture() == fresh) << "N = " << N;
+    }
+
     // The window manager has given the maximised view the whole available
     // area of its screen, frame included.
     static void expectMaximised(Form2* view) {
@@ -71,6 +113,15 @@ protected:
         EXPECT_GE(view->frameGeometry().height(), available.height() - 1);
     }
 };
+
+TEST_F(DesktopTest, MainWindowLongPlotIsTheSameAfterAResizeDownAndBack2e6) {
+    expectTheSameAfterAResizeDownAndBack("2000000");
+}
+TEST_F(DesktopTest, MainWindowLongPlotIsTheSameAfterAResizeDownAndBack2e7) {
+    expectTheSameAfterAResizeDownAndBack("20000000");
+}
+TEST_F(DesktopTest, FreshEnlargedViewDrawsALongPlotForItsSize2e6) { expectAFreshViewDrawnForItsSize("2000000"); }
+TEST_F(DesktopTest, FreshEnlargedViewDrawsALongPlotForItsSize2e7) { expectAFreshViewDrawnForItsSize("20000000"); }
 
 // The enlarged plot of the data at start, with nothing drawn before it.
 TEST_F(DesktopTest, EnlargedViewFillsItsWindowWithoutAnEarlierPlot) {

@@ -77,14 +77,17 @@ inline QScreen* screenNamed(const char* name) {
     return nullptr;
 }
 
-// A mouse move over a picture area to the middle of the design pixel that
-// holds a point of the design, at the area's zoom, at the exact logical
-// position, a fraction of a pixel where the zoom makes one, as a
-// high-resolution pointer gives it.
+// A mouse move over a picture area to the middle of the device pixels of
+// the design pixel that holds a point of the design, at the area's zoom and
+// screen ratio (DesignPixels, ui/Twips.h), at the exact logical position, a
+// fraction of a pixel where the zoom makes one, as a high-resolution pointer
+// gives it.
 inline void moveOver(PictureArea* picture, double xTwips, double yTwips) {
-    const double zoom = picture->zoom();
+    const double ratio = picture->devicePixelRatioF();
+    const DesignPixels grid{picture->zoom() * ratio};
     const auto middle = [&](double twips) {
-        return PictureArea::borderPx + (designPixelOf(twips) + 0.5) * zoom;
+        const int i = designPixelOf(twips);
+        return PictureArea::borderPx + (grid.first(i) + grid.end(i)) / 2.0 / ratio;
     };
     const QPointF at(middle(xTwips), middle(yTwips));
     QMouseEvent move(QEvent::MouseMove, at, picture->mapToGlobal(at), Qt::NoButton, Qt::NoButton,

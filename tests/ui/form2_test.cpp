@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -284,6 +285,13 @@ const LineSweep lineSweeps[] = {
     // Across the tick at x = l (11880), under the baseline, down to the edge
     // of the drawing area (7755 twips at zoom 1).
     {"RightEndIsTheLength", "Line5", false, 11805, 7710, 11955, 7740, "Label36", "1.000", false},
+    // Across the ticks at l/4, l/2 and 3l/4, under the baseline.
+    {"QuarterTickIsAQuarter", "Line6", false, 2985, 7710, 3135, 7740, "Label36", "0.250", false},
+    {"HalfTickIsAHalf", "Line3", false, 5925, 7710, 6075, 7740, "Label36", "0.500", false},
+    {"ThreeQuarterTick", "Line7", false, 8865, 7710, 9015, 7740, "Label36", "0.750", false},
+    // Across the half ticks of both scales, right of the y axis.
+    {"VoltageHalfTick", "Line9", false, 150, 3855, 225, 4005, "Label35", "25.000", false},
+    {"CurrentHalfTick", "Line15", true, 150, 4095, 195, 4245, "Label33", "1.000", false},
     // Across the baseline (7680) between the ticks, in both views.
     {"BaselineIsZeroVolts", "Line1", false, 4000, 7605, 5500, 7755, "Label35", "0.000", false},
     {"BaselineIsZeroAmperes", "Line1", true, 4000, 7605, 5500, 7755, "Label33", "0.000", false},
@@ -292,30 +300,43 @@ const LineSweep lineSweeps[] = {
     {"DottedCurrentMaximum", "Line17", true, 420, 585, 11940, 735, "Label33", "2.000", true},
 };
 
-class Form2LineSweepTest : public Form2AtZoomTest,
-                           public ::testing::WithParamInterface<std::tuple<LineSweep, double>> {};
+class Form2LineSweepTest
+    : public Form2AtZoomTest,
+      public ::testing::WithParamInterface<std::tuple<LineSweep, double, double>> {};
 
+// At the positions a mouse gives: whole logical pixels, and at a device
+// pixel ratio of 2 the half positions between them too, one for each device
+// pixel. (Below zoom 1 the cursor on the y axis read -0.001, on the tick at
+// l 0.999 and on the dotted half maximum 25.100, by a second mapping of
+// device pixels to the design's: bug.)
 TEST_P(Form2LineSweepTest, EveryPixelOfTheLineReadsItsValue) {
-    const auto& [row, zoom] = GetParam();
+    const auto& [row, zoom, ratio] = GetParam();
+    if (ratio != 1.0) {
+        QScreen* screen = screenNamed("double");
+        ASSERT_NE(screen, nullptr);
+        form->setScreen(screen);
+        form->move(screen->geometry().topLeft());
+    }
     ASSERT_NO_FATAL_FAILURE(plottedAtZoom(zoom));
     if (row.currentView) option("Option2")->setChecked(true);
     PictureArea* plot = form->picture();
     const QImage picture = plot->picture();
-    ASSERT_EQ(plot->devicePixelRatioF(), 1.0);
+    ASSERT_EQ(plot->devicePixelRatioF(), ratio);
     const auto* line = plot->findChild<DecorationLine*>(QLatin1String(row.line));
     ASSERT_NE(line, nullptr);
     const QRgb colour = line->colour().rgb();
 
-    // The pixels of the part swept, at the zoom the view has.
-    const double z = form->zoom();
-    const int c0 = int(row.x0 * z / twipsPerPixel), c1 = int(std::ceil(row.x1 * z / twipsPerPixel));
-    const int r0 = int(row.y0 * z / twipsPerPixel);
-    const int r1 = std::min(int(std::ceil(row.y1 * z / twipsPerPixel)), picture.height() - 1);
+    // The device pixels of the part swept, at the zoom the view has.
+    const double m = form->zoom() * ratio;
+    const int c0 = int(row.x0 * m / twipsPerPixel), c1 = int(std::ceil(row.x1 * m / twipsPerPixel));
+    const int r0 = int(row.y0 * m / twipsPerPixel);
+    const int r1 = std::min(int(std::ceil(row.y1 * m / twipsPerPixel)), picture.height() - 1);
     const QString reads = QString::fromUtf8(row.reads);
     int onLine = 0;
     for (int y = r0; y <= r1; ++y)
         for (int x = c0; x <= c1; ++x) {
-            const QPointF at(PictureArea::borderPx + x + 0.5, PictureArea::borderPx + y + 0.5);
+            // The logical position whose device pixel is (x, y): its top left corner.
+            const QPointF at(PictureArea::borderPx + x / ratio, PictureArea::borderPx + y / ratio);
             QMouseEvent move(QEvent::MouseMove, at, plot->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                              Qt::NoModifier);
             QApplication::sendEvent(plot, &move);
@@ -334,10 +355,13 @@ TEST_P(Form2LineSweepTest, EveryPixelOfTheLineReadsItsValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Zooms, Form2LineSweepTest,
-    ::testing::Combine(::testing::ValuesIn(lineSweeps), ::testing::Values(1.0, 1.72, 2.29)),
+    ::testing::Combine(::testing::ValuesIn(lineSweeps), ::testing::Values(0.79, 0.95, 1.0, 1.19, 1.72, 2.29),
+                       ::testing::Values(1.0, 2.0)),
     [](const auto& info) {
         const double zoom = std::get<1>(info.param);
-        return std::string(std::get<0>(info.param).name) + "AtZoom" + std::to_string(int(std::lround(zoom * 100)));
+        const int ratio = int(std::get<2>(info.param));
+        return std::string(std::get<0>(info.param).name) + "AtZoom" + std::to_string(int(std::lround(zoom * 100))) +
+               "Ratio" + std::to_string(ratio);
     });
 
 // A reading that rounds to zero shows no sign: a line a tenth of a wavelength

@@ -619,11 +619,12 @@ TEST(PictureArea, MouseReportsDesignTwipsAtAnyZoom) {
     // pixel i covers the pixels from ceil(i zoom - 1/2) to one before
     // ceil((i + 1) zoom - 1/2); the one covering a pixel gives its twips, 15 i.
     // At 1.5, 5 covers 7 and 8, 12 covers 18 alone; at 2, i covers 2i and
-    // 2i + 1; at 1.7, 5 covers 8 and 9, 10 covers 17 and 18. Below 1, where
-    // design pixels share a pixel, the one under the exact position:
-    // floor(8.5 / 0.8) = 10 and floor(18 / 0.8) = 22.
+    // 2i + 1; at 1.7, 5 covers 8 and 9, 10 covers 17 and 18. Below 1 by the
+    // same mapping: at 0.8, pixel 8 is design pixel 10's alone, and 22 and 23
+    // share pixel 18, which reads the last, the one under its centre (with no
+    // line drawn at either).
     for (const Case c : {Case{1.0, 120.0, 270.0}, Case{1.5, 75.0, 180.0}, Case{2.0, 60.0, 135.0},
-                         Case{1.7, 75.0, 150.0}, Case{0.8, 150.0, 330.0}}) {
+                         Case{1.7, 75.0, 150.0}, Case{0.8, 150.0, 345.0}}) {
         auto area = makeArea();
         area->setZoom(c.zoom);
         QSignalSpy spy(area.get(), &PictureArea::mouseMoved);
@@ -634,6 +635,30 @@ TEST(PictureArea, MouseReportsDesignTwipsAtAnyZoom) {
         EXPECT_DOUBLE_EQ(spy.at(0).at(0).toDouble(), c.x) << "zoom " << c.zoom;
         EXPECT_DOUBLE_EQ(spy.at(0).at(1).toDouble(), c.y) << "zoom " << c.zoom;
     }
+}
+
+// Where design pixels share a device pixel (below zoom 1), the device pixel
+// reads the one a line is drawn at: every pixel of a line reads the line's
+// position. At 0.8, design rows 22 and 23 share device row 18 and columns
+// 9 and 10 do not share; a horizontal line at row 22 (330 twips) makes row
+// 18 read 22 rather than 23; a vertical one at column 9 changes nothing at
+// column 8.
+TEST(PictureArea, BelowZoomOneAPixelReadsTheLineDrawnThere) {
+    auto area = makeArea();
+    area->setZoom(0.8);
+    new DecorationLine("Line1", QPoint(0, 330), QPoint(6000, 330), QColor(0, 0, 0),
+                       DecorationLine::Style::Solid, area.get());
+    new DecorationLine("Line2", QPoint(135, 0), QPoint(135, 3000), QColor(0, 0, 0),
+                       DecorationLine::Style::Dotted, area.get());
+    QSignalSpy spy(area.get(), &PictureArea::mouseMoved);
+    QMouseEvent move(QEvent::MouseMove, QPointF(10.5, 20), QPointF(10.5, 20), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(area.get(), &move);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_DOUBLE_EQ(spy.at(0).at(0).toDouble(), 150.0);
+    EXPECT_DOUBLE_EQ(spy.at(0).at(1).toDouble(), 330.0);
+    // And the line is drawn in that device row.
+    EXPECT_EQ(area->picture().pixel(50, 18), 0xFF000000u);
 }
 
 // drawCurve(), as both plot commands draw a curve: the main window's plot
@@ -680,6 +705,35 @@ std::unique_ptr<PictureArea> atZoom(double zoom, QScreen* screen = nullptr, bool
     zoomTo(*area, zoom);
     if (axes) addForm1Axes(*area);
     return area;
+}
+
+// Curves past the points a picture keeps (a plot of N above about 10^6)
+// are drawn afresh at a new zoom or ratio from their runs, never scaled: at
+// each zoom the picture is the one drawing there gives, and back at the
+// first it is what it was, pixel for pixel.
+TEST(PictureArea, LongCurvesAreDrawnAfreshAtEveryZoom) {
+    const std::size_t N = PictureArea::recordCapPoints + 1000;
+    std::vector<float> v, i;
+    for (std::size_t k = 0; k < N; ++k) {
+        const double x = 120.0 + double(k) * 6495.0 / double(N), s = std::sin(5.0 * double(k) / double(N));
+        v.insert(v.end(), {float(x), float(3720.0 - 3500.0 * std::fabs(s))});
+        i.insert(i.end(), {float(x), float(3720.0 - 3000.0 * std::fabs(std::cos(5.0 * double(k) / double(N))))});
+    }
+    const auto draw = [&](PictureArea& area) {
+        drawPolyline(area, v, QColor(0, 0, 0));
+        drawPolyline(area, i, QColor(255, 0, 0));
+    };
+    auto area = atZoom(1.0);
+    draw(*area);
+    const QImage atOne = area->picture();
+    for (const double zoom : {0.4, 1.19, 1.72}) {
+        zoomTo(*area, zoom);
+        auto fresh = atZoom(zoom);
+        draw(*fresh);
+        EXPECT_TRUE(samePicture(area->picture(), fresh->picture())) << "zoom " << zoom;
+    }
+    zoomTo(*area, 1.0);
+    EXPECT_TRUE(samePicture(area->picture(), atOne));
 }
 
 // A plot in one colour, by every way there is to draw: a steep random curve

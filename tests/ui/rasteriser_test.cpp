@@ -504,6 +504,69 @@ PointSource firstPoints(const std::vector<float>& xy, std::size_t count) {
     };
 }
 
+// A polyline kept as its runs (CurveRuns), drawn again at any zoom, ratio and
+// size: the pixels drawing it there gives, on one thread and on several.
+// Kept at one scale and size, it is drawn again at every other, and on
+// pictures a few design pixels larger and smaller than the one it was kept
+// on (a window resized, a view whose size the window manager settles late).
+// Polylines that go back in x are not kept whole.
+class KeptRuns : public ::testing::TestWithParam<ColumnCase> {};
+
+TEST_P(KeptRuns, DrawTheSamePixelsAtAnyZoomAndSize) {
+    const ColumnCase& c = GetParam();
+    const std::size_t points = c.xy.size() / 2;
+    bool goesBack = false;
+    for (std::size_t i = 2; i < c.xy.size(); i += 2)
+        goesBack |= !(c.xy[i] >= c.xy[i - 2]) || !std::isfinite(c.xy[i]) || !std::isfinite(c.xy[i + 1]);
+    goesBack |= points > 0 && !(std::isfinite(c.xy[0]) && std::isfinite(c.xy[1]));
+    for (const auto& [keptZoom, keptRatio] : {std::pair{1.0, 1.0}, std::pair{0.75, 1.0}, std::pair{1.7, 2.0}}) {
+        for (const unsigned threads : {1u, 5u}) {
+            const double keptM = keptZoom * keptRatio;
+            Buffer kept(int(std::lround(461 * keptM)), int(std::lround(253 * keptM)));
+            Rasteriser keeping(kept.view(), keptZoom, keptRatio);
+            keeping.setThreads(threads, 64);
+            CurveRuns record;
+            EXPECT_EQ(keeping.drawPolyline(points, firstPoints(c.xy, points), ink, record), points);
+            Buffer plain(kept.width, kept.height);
+            Rasteriser(plain.view(), keptZoom, keptRatio).drawPolyline(c.xy, ink);
+            ASSERT_TRUE(samePixels(kept, plain)) << "kept while drawn";
+            EXPECT_EQ(record.whole, !goesBack || points < 2);
+            if (!record.whole) continue;
+            for (const auto& [zoom, ratio] : scales)
+                for (const int more : {0, -3, 4}) {  // design pixels more than the picture kept on
+                    const double m = zoom * ratio;
+                    Buffer again(int(std::lround((461 + more) * m)), int(std::lround((253 + more) * m)));
+                    Buffer drawn(again.width, again.height);
+                    Rasteriser(again.view(), zoom, ratio).drawRuns(record, ink);
+                    Rasteriser(drawn.view(), zoom, ratio).drawPolyline(c.xy, ink);
+                    ASSERT_TRUE(samePixels(again, drawn))
+                        << "kept at zoom " << keptZoom << ", ratio " << keptRatio << " on " << threads
+                        << " threads; drawn at zoom " << zoom << ", ratio " << ratio << ", " << more
+                        << " design pixels more";
+                }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rasteriser, KeptRuns, ::testing::ValuesIn(columnCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A long curve is kept in far fewer numbers than its points: a few runs per
+// design column and per range of a thread, and the few segments in none.
+TEST(Rasteriser, KeptRunsOfALongCurveAreFew) {
+    std::mt19937 rng(23);
+    for (const auto height : {smooth, steep}) {
+        const std::vector<float> xy = curve(rng, 2000000, height);
+        Buffer b(805, 517);
+        CurveRuns record;
+        Rasteriser r(b.view(), 1.0, 1.0);
+        r.drawPolyline(xy.size() / 2, firstPoints(xy, xy.size() / 2), ink, record);
+        ASSERT_TRUE(record.whole);
+        EXPECT_LT(record.runs.size() * 3 + record.segments.size(), xy.size() / 50);
+    }
+}
+
+
 // Curves on several threads: the same pixels as on one, for any count of
 // threads, also where a range is not drawn by columns and where the source
 // ends early (the curve then ends at its last point given). Long curves at

@@ -15,11 +15,13 @@ int main(int argc, char** argv) {
     // beside it a small one, 960 x 540 (1920 x 1080 at a scale of 2), where
     // the main window does not fit; and one where the enlarged view,
     // maximised inside the platform's 2-pixel frame, is its designed 1007 x
-    // 629 pixels: both windows at zoom 1.
+    // 629 pixels: both windows at zoom 1; and a desktop at a device pixel
+    // ratio of 2, where a mouse also gives half positions.
     varenko::ui::useOffscreenScreens(R"({"screens": [
         {"name": "desk", "x": 0, "y": 0, "width": 1920, "height": 1080},
         {"name": "small", "x": 1920, "y": 0, "width": 960, "height": 540},
-        {"name": "design", "x": 2880, "y": 0, "width": 1011, "height": 633}]})");
+        {"name": "design", "x": 2880, "y": 0, "width": 1011, "height": 633},
+        {"name": "double", "x": 3891, "y": 0, "width": 1920, "height": 1080, "dpr": 2}]})");
     // A runtime folder of the test's own where the session has none (CI).
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         const QString runtime = QDir::tempPath() + QStringLiteral("/varenko-tests-runtime");

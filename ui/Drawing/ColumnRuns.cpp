@@ -206,7 +206,8 @@ VARENKO_RARE void gatherSegment(const Raster& r, const Chunk& ch, std::size_t b,
 // curve); else point by point.
 class RunGatherer {
 public:
-    RunGatherer(const Raster& r, Walk& walk, Columns& columns) : r_(r), walk_(walk), columns_(columns) {
+    RunGatherer(const Raster& r, Walk& walk, Columns& columns, CurveRuns* record)
+        : r_(r), walk_(walk), columns_(columns), record_(record) {
         locating_.uxMost = r.uxHi - 1.0;
         locating_.uyMost = r.uyHi - 1.0;
         locating_.eps = 1e-9 * (2.0 + std::max(r.uxHi, r.uyHi));
@@ -261,9 +262,27 @@ private:
     }
     // The run gathered so far into the columns.
     void store() {
-        if (runColumn_ != none)
-            columns_.mark(r_, r_.cols.first(runColumn_), r_.cols.end(runColumn_) - 1, r_.rows.first(top_),
-                          r_.rows.end(bottom_) - 1);
+        if (runColumn_ == none) return;
+        columns_.mark(r_, r_.cols.first(runColumn_), r_.cols.end(runColumn_) - 1, r_.rows.first(top_),
+                      r_.rows.end(bottom_) - 1);
+        if (record_) {
+            record_->runs.push_back({runColumn_, top_, bottom_});
+            checkRoom();
+        }
+    }
+    // A record beyond its room keeps nothing more.
+    void checkRoom() {
+        if (record_->size() <= record_->room) return;
+        record_->whole = false;
+        record_->runs = {};
+        record_->segments = {};
+        record_ = nullptr;
+    }
+    // The segment from a to b, in no run, kept as it is.
+    void keepSegment(const float* a, const float* b) {
+        if (!record_) return;
+        record_->segments.insert(record_->segments.end(), {a[0], a[1], b[0], b[1]});
+        checkRoom();
     }
     // A run from the last point placed.
     void startRun() {
@@ -272,6 +291,7 @@ private:
     }
     // The walk ends going forward before the segment from point first.
     bool stopAt(std::size_t first) {
+        if (record_) record_->whole = false;
         g_.forward = false;
         g_.stop = first;
         g_.end = walk_.next();
@@ -328,6 +348,7 @@ private:
         store();
         prepare(xy, n);
         const std::size_t j = gatherChunk(r_, walk_.c, 1, n, columns_);
+        for (std::size_t k = 1; k < j && k <= n; ++k) keepSegment(k == 1 ? before_ : xy + 2 * (k - 2), xy + 2 * (k - 1));
         if (j <= n) {
             if (any_ || j > 1) columns_.markBlock(r_, walk_.c, j - 1);
             return stopAt(walk_.next() - n + j - 2);
@@ -343,6 +364,7 @@ private:
 
     // Point j of the chunk's segment by the rule (from the point before it).
     void byTheRule(const float* xy, std::size_t n, std::size_t j) {
+        keepSegment(j == 0 ? before_ : xy + 2 * (j - 1), xy + 2 * j);
         prepare(xy, n);
         gatherSegment(r_, walk_.c, j + 1, columns_);
     }
@@ -403,6 +425,7 @@ private:
     const Raster& r_;
     Walk& walk_;
     Columns& columns_;
+    CurveRuns* record_;
     Locating locating_{};
     Located at_;
     Exact exactX_, exactY_;
@@ -420,24 +443,45 @@ private:
 
 }  // namespace
 
-Gathered gatherWalk(const Raster& r, Walk& walk, Columns& columns) { return RunGatherer(r, walk, columns).gather(); }
+Gathered gatherWalk(const Raster& r, Walk& walk, Columns& columns, CurveRuns* record) {
+    return RunGatherer(r, walk, columns, record && record->whole ? record : nullptr).gather();
+}
 
 std::size_t drawOnOneThread(const Raster& r, const PointSource& source, std::size_t first, std::size_t last,
-                            std::uint32_t colour) {
-    if (last - first <= 1)  // a single segment is quicker drawn as it is
+                            std::uint32_t colour, CurveRuns* record) {
+    if (last - first <= 1) {  // a single segment is quicker drawn as it is
+        if (record) {
+            float ends[4];
+            if (source(first, 2, ends) == 2) record->segments.insert(record->segments.end(), ends, ends + 4);
+            else record->whole = false;
+        }
         return drawSegmentBySegment(r, source, first, last, colour, Solid{});
+    }
     std::size_t from = 0;
     {
         Walk walk(r, source, first, last);
         if (!walk.begin()) return first;
         Columns columns(r.w);
-        const Gathered g = gatherWalk(r, walk, columns);
+        const Gathered g = gatherWalk(r, walk, columns, record);
         columns.fill(r, 0, r.w, colour);
         if (g.forward) return g.end;
         from = g.stop;
     }
     // The rest, from the segment that did not go forward.
     return drawSegmentBySegment(r, source, from, last, colour, Solid{});
+}
+
+void markRecord(const Raster& r, const CurveRuns& record, Columns& columns) {
+    // The tables hold design pixels -2 to floor(hi) + 2; those beyond lie
+    // outside the picture, and a run's rows are cut to them.
+    const int colMost = static_cast<int>(std::floor(r.uxHi)) + 1, rowMost = static_cast<int>(std::floor(r.uyHi)) + 1;
+    for (const CurveRuns::Run& run : record.runs) {
+        if (run.column < -2 || run.column > colMost) continue;
+        const int top = std::max(run.top, -2), bottom = std::min(run.bottom, rowMost);
+        if (top > bottom) continue;
+        columns.mark(r, r.cols.first(run.column), r.cols.end(run.column) - 1, r.rows.first(top),
+                     r.rows.end(bottom) - 1);
+    }
 }
 
 }  // namespace varenko::ui::drawing

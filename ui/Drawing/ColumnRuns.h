@@ -61,13 +61,19 @@ struct Gathered {
 
 class Walk;
 
-// The segments of a walk into column runs, as long as they go forward.
-Gathered gatherWalk(const Raster& r, Walk& walk, Columns& columns);
+// The segments of a walk into column runs, as long as they go forward;
+// where record is given, the runs in design pixels and the segments in no
+// run go into it too.
+Gathered gatherWalk(const Raster& r, Walk& walk, Columns& columns, CurveRuns* record = nullptr);
 
 // The polyline of points first .. last of a source on one thread: by columns
 // while it goes forward, then one segment at a time. Returns one past the
-// last point drawn.
+// last point drawn. A record given is not whole when the polyline went back.
 std::size_t drawOnOneThread(const Raster& r, const PointSource& source, std::size_t first, std::size_t last,
-                            std::uint32_t colour);
+                            std::uint32_t colour, CurveRuns* record = nullptr);
+
+// The runs of a record into the columns, as far as they touch the picture
+// (its segments are drawn by the rule).
+void markRecord(const Raster& r, const CurveRuns& record, Columns& columns);
 
 }  // namespace varenko::ui::drawing

@@ -56,8 +56,19 @@ std::size_t KeptPoints::draw(const Rasteriser& r, SpareStorage& spares, std::siz
         if (!kept) kept = new (std::nothrow) float[2 * points];
     }
     if (!kept) {
-        drop();
-        return r.drawPolyline(points, source, colour);
+        if (dropped_) return r.drawPolyline(points, source, colour);
+        CurveRuns runs;
+        runs.room = 2 * (capPoints - points_);
+        const std::size_t drawn = r.drawPolyline(points, source, colour, runs);
+        try {
+            if (!runs.whole) throw std::bad_alloc();
+            const std::size_t room = (runs.size() + 1) / 2;
+            polylines_.push_back(std::make_shared<Polyline>(Polyline{nullptr, drawn, room, colour, std::move(runs)}));
+            points_ += room;
+        } catch (const std::bad_alloc&) {
+            drop();
+        }
+        return drawn;
     }
     std::unique_ptr<float[]> xy(kept);
     const PointSource keeping = [&](std::size_t first, std::size_t count, float* out) {
@@ -78,7 +89,7 @@ std::size_t KeptPoints::draw(const Rasteriser& r, SpareStorage& spares, std::siz
     };
     const std::size_t drawn = r.drawPolyline(points, keeping, colour);
     try {
-        polylines_.push_back(std::make_shared<Polyline>(Polyline{std::move(xy), drawn, points, colour}));
+        polylines_.push_back(std::make_shared<Polyline>(Polyline{std::move(xy), drawn, points, colour, {}}));
         points_ += points;
     } catch (const std::bad_alloc&) {
         drop();
@@ -87,13 +98,18 @@ std::size_t KeptPoints::draw(const Rasteriser& r, SpareStorage& spares, std::siz
 }
 
 void KeptPoints::redraw(const Rasteriser& r) const {
-    for (const auto& line : polylines_)
-        r.drawPolyline(std::span<const float>(line->xy.get(), 2 * line->points), line->colour);
+    for (const auto& line : polylines_) {
+        if (line->xy)
+            r.drawPolyline(std::span<const float>(line->xy.get(), 2 * line->points), line->colour);
+        else
+            r.drawRuns(line->runs, line->colour);
+    }
 }
 
 void KeptPoints::clear(SpareStorage& spares) {
     for (const auto& line : polylines_)
-        if (line.use_count() == 1 && keepsStorageOf(line->room)) spares.keep(std::move(line->xy), line->room);
+        if (line.use_count() == 1 && line->xy && keepsStorageOf(line->room))
+            spares.keep(std::move(line->xy), line->room);
     *this = {};
 }
 

@@ -41,7 +41,7 @@ private:
 
 class KeptPoints {
 public:
-    // The most points kept to draw afresh: 16 MiB, the two curves of a plot
+    // The most points kept to draw afresh (or numbers of runs over 2): 16 MiB, the two curves of a plot
     // up to N of about 1 000 000. Three such records can exist at once (the
     // main picture's, a long plot's draft, the enlarged view's), so together
     // they stay under 50 MB beside the sample arrays. The storage of the
@@ -54,9 +54,11 @@ public:
     static bool keepsStorageOf(std::size_t points);
 
     // Draws a polyline with r and keeps its points, in storage from spares
-    // where there is some, unless they would take the record beyond
-    // capPoints: then it keeps none until clear(). Returns how many points it
-    // drew.
+    // where there is some. Where they would take the record beyond
+    // capPoints, it keeps the polyline's runs instead (CurveRuns,
+    // ui/Rasteriser.h), far fewer numbers that draw the same pixels at any
+    // zoom and size; where those too would, or the polyline goes back in x,
+    // it keeps none until clear(). Returns how many points it drew.
     std::size_t draw(const Rasteriser& r, SpareStorage& spares, std::size_t points, const PointSource& source,
                      std::uint32_t colour);
     // Whether every polyline drawn since clear() is kept.
@@ -68,13 +70,15 @@ public:
     void clear(SpareStorage& spares);
 
 private:
-    // A polyline as drawn: its points in twips and its colour. Shared, not
-    // copied, by a copy of the record (a draft's), and then no longer changed.
+    // A polyline as drawn: its points in twips, or its runs, and its
+    // colour. Shared, not copied, by a copy of the record (a draft's), and
+    // then no longer changed.
     struct Polyline {
         std::unique_ptr<float[]> xy;
         std::size_t points;
-        std::size_t room;  // points xy has room for
+        std::size_t room;  // points xy has room for (the runs' numbers over 2)
         std::uint32_t colour;
+        CurveRuns runs;    // where xy is null
     };
     void drop();
 

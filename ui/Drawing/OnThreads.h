@@ -12,8 +12,9 @@
 namespace varenko::ui::drawing {
 
 // The polyline of points 0 .. points - 1 on up to threads threads, each
-// taking at least pointsEach points. Returns how many points it drew.
+// taking at least pointsEach points. Returns how many points it drew. A
+// record given gets what drawing it again takes (ui/Rasteriser.h).
 std::size_t drawOnThreads(const Raster& r, const PointSource& source, std::size_t points, unsigned threads,
-                          std::size_t pointsEach, std::uint32_t colour);
+                          std::size_t pointsEach, std::uint32_t colour, CurveRuns* record = nullptr);
 
 }  // namespace varenko::ui::drawing
