@@ -15,7 +15,9 @@ target_link_libraries(varenko PRIVATE "-sEXPORTED_RUNTIME_METHODS=UTF16ToString,
                       "-sINITIAL_MEMORY=50MB")
 # A long step gives the page back to the browser between its blocks
 # (ui/LongSteps.cpp): emscripten_sleep keeps the step's stack meanwhile.
-target_link_libraries(varenko PRIVATE "-sASYNCIFY=1" "-sASYNCIFY_STACK_SIZE=262144")
+# The link's optimisation of the whole asyncified program is its slowest
+# step; at -O2 it gives the same page as at -O3 in well under half the time.
+target_link_libraries(varenko PRIVATE "-sASYNCIFY=1" "-sASYNCIFY_STACK_SIZE=262144" "-O2")
 # Function names in the page's stack traces, for the reports of a fault.
 target_link_libraries(varenko PRIVATE "--profiling-funcs")
 
