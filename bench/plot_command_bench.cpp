@@ -252,7 +252,7 @@ void ResizingEnlargedPlot(benchmark::State& state) {
 // How the program ends when asked during the profile plot, at half of a
 // first plot's time: to_exit_ms is the time from the request to the main
 // window's end (exitRequested, which quits the program).
-enum class Ending { CloseButton, Esci, Sigterm };
+enum class Ending { CloseButton, ExitButton, Sigterm };
 void EndDuringPlot(benchmark::State& state, Ending ending) {
     double toExit = 0;
     for (auto _ : state) {
@@ -276,7 +276,7 @@ void EndDuringPlot(benchmark::State& state, Ending ending) {
                 QCoreApplication::sendEvent(form.windowHandle(), &close);
                 break;
             }
-            case Ending::Esci: {
+            case Ending::ExitButton: {
                 QWidget* exitButton = form.controls().widget(QStringLiteral("Command5"));
                 QTest::mouseClick(exitButton, Qt::LeftButton, {}, exitButton->rect().center());
                 break;
@@ -318,7 +318,7 @@ BENCHMARK(EnlargedPlotFilling2560x1440)->Arg(1000)->Arg(1000000)->Apply(timed);
 BENCHMARK(RepaintingProfilePlot)->Arg(10000000)->Arg(100000000)->Apply(timed);
 BENCHMARK(ResizingEnlargedPlot)->Arg(10000000)->Arg(100000000)->Iterations(2)->Apply(timed);
 BENCHMARK_CAPTURE(EndDuringPlot, close_button, Ending::CloseButton)->Arg(100000000)->Iterations(1)->Apply(timed);
-BENCHMARK_CAPTURE(EndDuringPlot, esci, Ending::Esci)->Arg(100000000)->Iterations(1)->Apply(timed);
+BENCHMARK_CAPTURE(EndDuringPlot, exit_button, Ending::ExitButton)->Arg(100000000)->Iterations(1)->Apply(timed);
 BENCHMARK_CAPTURE(EndDuringPlot, sigterm, Ending::Sigterm)->Arg(100000000)->Iterations(1)->Apply(timed);
 
 }  // namespace

@@ -63,7 +63,7 @@ void rapportocomplessi(double a, double b, double c, double d, double& Reale, do
 }
 
 PointResults CalcoloPunto(const LineData& line, double x,
-                            const std::function<void(double ModuloV)>& whenModuloV) {
+                            const std::function<void(double ModulusV)>& whenModulusV) {
     const double ReZl = line.ReZl, ImZl = line.ImZl, ReZs = line.ReZs, ImZs = line.ImZs;
     const double Vs = line.Vs, l = line.l, Zo = line.Zo;
     constexpr double pi = PointPi;
@@ -97,8 +97,8 @@ PointResults CalcoloPunto(const LineData& line, double x,
     const double Vr = finite(Ar + Br);
     const double Vi = finite(Ai + Bi);
     PointResults result{};
-    result.ModuloV = std::sqrt(finite(Vr * Vr + Vi * Vi));
-    if (whenModuloV) whenModuloV(result.ModuloV);
+    result.ModulusV = std::sqrt(finite(Vr * Vr + Vi * Vi));
+    if (whenModulusV) whenModulusV(result.ModulusV);
 
     // 13. Iin = Vs/(Zs + Zin) [A rms], the current solved on its own.
     double Iinr, Iini;
@@ -125,7 +125,7 @@ PointResults CalcoloPunto(const LineData& line, double x,
     prodottocomplessi(Mr, Mi, cbx, -sbx, Er, Ei);
     const double Ir = finite(Cr + Er);
     const double Ii = finite(Ci + Ei);
-    result.ModuloI = std::sqrt(finite(Ir * Ir + Ii * Ii));
+    result.ModulusI = std::sqrt(finite(Ir * Ir + Ii * Ii));
 
     // 21. Z(x) = V(x)/I(x) [ohm]: singular where the current is zero.
     rapportocomplessi(Vr, Vi, Ir, Ii, result.ReZ, result.ImZ);
@@ -251,7 +251,7 @@ Maxima CampionaLinea(const LineData& line, double N, std::vector<double>& Moduli
         release(ModuliV, ModuliI);
         throw;
     } catch (const std::bad_alloc&) {
-        // The one place where memory refused becomes a fault.
+        // Arrays that cannot be allocated: the sampling's own fault, before any sample.
         release(ModuliV, ModuliI);
         throw Fault(FaultKind::OutOfMemory);
     }

@@ -44,19 +44,19 @@ struct LineData {
 };
 
 struct PointResults {
-    double ModuloV;  // |V(x)| [V rms]
-    double ModuloI;  // |I(x)| [A rms]
-    double ReZ;      // Re Z(x) = Re V(x)/I(x) [ohm]
-    double ImZ;      // Im Z(x) [ohm]
-    double P;        // real power Re(V(x) conj(I(x))) [W]
+    double ModulusV;  // |V(x)| [V rms]
+    double ModulusI;  // |I(x)| [A rms]
+    double ReZ;       // Re Z(x) = Re V(x)/I(x) [ohm]
+    double ImZ;       // Im Z(x) [ohm]
+    double P;         // real power Re(V(x) conj(I(x))) [W]
 };
 
 // The line solved at x wavelengths from the load. The current is solved on
 // its own from the generator-end current, not derived from the voltage.
-// whenModuloV, when given, is called with |V(x)| as soon as it is known and
+// whenModulusV, when given, is called with |V(x)| as soon as it is known and
 // before any current is computed; a fault after that point still throws.
 PointResults CalcoloPunto(const LineData& line, double x,
-                            const std::function<void(double ModuloV)>& whenModuloV = {});
+                            const std::function<void(double ModulusV)>& whenModulusV = {});
 
 // |V(X)| and |I(X)| by the profile route: Vin by the divider Vs Zin/(Zs+Zin),
 // and |I| = |V+ e^{jbX} - V- e^{-jbX}| / Zo, each part divided by Zo first.

@@ -31,15 +31,7 @@ struct FourLaneSqrt {
 void sineCosineFour(const double* x, double* s, double* c, std::size_t n);
 
 void sineCosineFour(const double* x, double* s, double* c, std::size_t n) {
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        lanes::D4 v, sv, cv;
-        std::memcpy(&v, x + i, sizeof v);
-        lanes::SinCosFourLanes{}(v, sv, cv);
-        std::memcpy(s + i, &sv, sizeof sv);
-        std::memcpy(c + i, &cv, sizeof cv);
-    }
-    for (; i < n; ++i) sineCosine(x[i], s[i], c[i]);
+    lanes::sineCosineInLanes<lanes::D4, lanes::SinCosFourLanes>(x, s, c, n);
 }
 
 void modulesInGroupFour(const LoadWaves& waves, double s, double twoPi, double* V, double* I, std::size_t n,

@@ -7,9 +7,12 @@
 // linkage throughout, as the core header, so that no function compiled for
 // AVX2 stands in for a baseline one. GCC and Clang only.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/NucleoTrigonometrico.h"
+#include "core/Trigonometria.h"
 
 #if defined(__GNUC__) && defined(__AVX2__)
 #include <immintrin.h>
@@ -99,6 +102,22 @@ struct SinCosFourLanes {
     }
 };
 #endif
+
+// sin and cos of x[0 .. n) into s and c, a vector of lanes at a time
+// (SinCos: SinCosTwoLanes or SinCosFourLanes), the rest one at a time.
+template <class D, class SinCos>
+void sineCosineInLanes(const double* x, double* s, double* c, std::size_t n) {
+    constexpr std::size_t lanes = sizeof(D) / sizeof(double);
+    std::size_t i = 0;
+    for (; i + lanes <= n; i += lanes) {
+        D v, sv, cv;
+        std::memcpy(&v, x + i, sizeof v);
+        SinCos{}(v, sv, cv);
+        std::memcpy(s + i, &sv, sizeof sv);
+        std::memcpy(c + i, &cv, sizeof cv);
+    }
+    for (; i < n; ++i) sineCosine(x[i], s[i], c[i]);
+}
 #endif
 
 }  // namespace

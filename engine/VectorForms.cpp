@@ -18,15 +18,7 @@ namespace {
 
 #if defined(__GNUC__)
 void sineCosineTwo(const double* x, double* s, double* c, std::size_t n) {
-    std::size_t i = 0;
-    for (; i + 2 <= n; i += 2) {
-        lanes::D2 v, sv, cv;
-        std::memcpy(&v, x + i, sizeof v);
-        lanes::SinCosTwoLanes{}(v, sv, cv);
-        std::memcpy(s + i, &sv, sizeof sv);
-        std::memcpy(c + i, &cv, sizeof cv);
-    }
-    for (; i < n; ++i) sineCosine(x[i], s[i], c[i]);
+    lanes::sineCosineInLanes<lanes::D2, lanes::SinCosTwoLanes>(x, s, c, n);
 }
 #endif
 

@@ -24,7 +24,7 @@
 #include "core/Linea.h"
 #include "engine/Sampler.h"
 #include "core/SommaRipetuta.h"
-#include "fuzz/Verifica.h"
+#include "fuzz/Check.h"
 
 namespace {
 
@@ -86,11 +86,11 @@ void verifyPoint(const LineData& d, double x) {
             ++calls;
             first = V;
         });
-        verify(std::isfinite(r.ModuloV) && std::isfinite(r.ModuloI) && std::isfinite(r.ReZ) &&
+        verify(std::isfinite(r.ModulusV) && std::isfinite(r.ModulusI) && std::isfinite(r.ReZ) &&
                      std::isfinite(r.ImZ) && std::isfinite(r.P),
                  "CalcoloPunto: all five results finite");
-        verify(r.ModuloV >= 0 && r.ModuloI >= 0, "CalcoloPunto: moduli not negative");
-        verify(calls == 1 && sameBits(first, r.ModuloV), "|V| handed out once, the same value");
+        verify(r.ModulusV >= 0 && r.ModulusI >= 0, "CalcoloPunto: moduli not negative");
+        verify(calls == 1 && sameBits(first, r.ModulusV), "|V| handed out once, the same value");
     } catch (const Fault& f) {
         verify(namedFault(f), "CalcoloPunto: only DivisionByZero or OutOfRange", f.what());
         verify(calls <= 1, "|V| handed out at most once");

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/Verifica.h"
+#include "fuzz/Check.h"
 #include "texts/TestiCampi.h"
 
 namespace {

@@ -3,6 +3,7 @@
 # folder, then checks its list of files, its dependencies, the program in it,
 # and runs the validators on the installed menu entry, metainfo and icons.
 #   packaging/package-test.sh CPACK BUILD_FOLDER APP_ID ICON_SIZE...
+# Environment: VARENKO_SCREENSHOTS_URL, the one web address the metainfo may name.
 set -euo pipefail
 cpack=$1 build=$2 app_id=$3
 shift 3
@@ -55,3 +56,18 @@ if readelf -d "$program" | grep -q 'R\(UN\)\?PATH'; then fail "usr/bin/varenko c
 validate=$(dirname "$0")/validate.sh
 "$validate" desktop-file-validate "$work/root/usr/share/applications/varenko.desktop"
 "$validate" appstreamcli validate-tree --no-net "$work/root"
+
+# No address in what a software centre, a menu or a package manager shows
+# that leads nowhere: no mail address, and no web address but the pictures'
+# folder when one was given (VARENKO_SCREENSHOTS_URL).
+control=$(dpkg-deb -f "$deb")
+[[ "$control" != *@* ]] || fail "the package's control fields give a mail address: $(grep @ <<<"$control")"
+grep -iq '^Homepage:' <<<"$control" && fail "the package names a homepage"
+for f in "$work/root/usr/share/applications/varenko.desktop" "$work/root/usr/share/metainfo/$app_id.metainfo.xml"; do
+    while read -r address; do
+        if [ -z "${VARENKO_SCREENSHOTS_URL:-}" ] || [[ "$address" != "$VARENKO_SCREENSHOTS_URL"/* ]]; then
+            fail "$(basename "$f") names $address"
+        fi
+    done < <(grep -oE '(https?|ftp)://[^<>" ]+|[[:alnum:]._%+-]+@[[:alnum:].-]+\.[[:alpha:]]+' "$f" || true)
+done
+echo "addresses: none but the pictures' folder, if given"

@@ -10,38 +10,36 @@
 #
 # The targets run side by side, each starting from its kept corpus
 # (fuzz/corpus/<target>) and growing its own working corpus in
-# build-fuzz/corpus/<target>; the kept corpus is not changed. A finding stops
-# its target, leaves the input as build-fuzz/findings/<target>/crash-* and
-# makes the script fail. Logs: build-fuzz/logs/<target>.log.
+# build-fuzz/corpus/<target>. A finding stops its target, leaves the input as
+# build-fuzz/findings/<target>/crash-* and makes the script fail. A target
+# that ends with no finding has what its run found merged into its kept
+# corpus (libFuzzer's -merge=1: only the inputs that reach code the kept ones
+# do not), where CTest replays it on every build; commit the new files to
+# keep them. Logs: build-fuzz/logs/.
 set -euo pipefail
 shopt -s nullglob
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds=${1:-60}
 jobs=${2:-1}
+log_dir=build-fuzz/logs
+source scripts/lib.sh
+source scripts/packages.sh
 
 scripts/setup.sh all >/dev/null   # the project's own packages (Qt, GoogleTest) for configuring
-packages=(clang libclang-rt-14-dev)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
+mapfile -t missing < <(missing_packages clang libclang-rt-14-dev)
 if ((${#missing[@]})); then
-    echo "Installing: ${missing[*]}"
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    phase packages install_packages "${missing[@]}"
 fi
 
 targets=(leggi_numero testi_numero leggi_etichetta linea)
 if (($# > 2)); then targets=("${@:3}"); fi
 flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer"
 if [ ! -f build-fuzz/CMakeCache.txt ]; then
-    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARENKO_BUILD_BENCHMARKS=OFF \
+    phase configure cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARENKO_BUILD_BENCHMARKS=OFF \
         -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_CXX_FLAGS="$flags" -DVARENKO_FUZZ=ON >/dev/null
+        -DCMAKE_CXX_FLAGS="$flags" -DVARENKO_FUZZ=ON
 fi
-cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/%/_fuzzer}"
+phase build cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/%/_fuzzer}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -65,8 +63,13 @@ status=0
 for i in "${!targets[@]}"; do
     t=${targets[$i]}
     if wait "${pids[$i]}"; then r=ok; else r=FINDING; status=1; fi
-    logs=("build-fuzz/logs/$t.log" build-fuzz/work/"$t"/fuzz-*.log)
-    runs=$(awk '/stat::number_of_executed_units/ {s += $2} END {print s + 0}' "${logs[@]}")
+    target_logs=("build-fuzz/logs/$t.log" build-fuzz/work/"$t"/fuzz-*.log)
+    runs=$(awk '/stat::number_of_executed_units/ {s += $2} END {print s + 0}' "${target_logs[@]}")
     echo "$t: $r, $runs executions in ${seconds} s x $jobs (logs build-fuzz/logs/$t.log, build-fuzz/work/$t)"
+    [ "$r" = ok ] || continue
+    kept=(fuzz/corpus/"$t"/*)
+    phase "merge-$t" "build-fuzz/fuzz/${t}_fuzzer" -merge=1 "fuzz/corpus/$t" "build-fuzz/corpus/$t"
+    now=(fuzz/corpus/"$t"/*)
+    echo "$t: $((${#now[@]} - ${#kept[@]})) new inputs kept in fuzz/corpus/$t (${#now[@]} in all)"
 done
 exit $status

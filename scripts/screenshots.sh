@@ -3,7 +3,8 @@
 # under Xvfb with openbox (so the enlarged view opens maximised, as on a
 # desktop), driven from the keyboard as a user drives it:
 #   metainfo  docs/form1.png and docs/form2.png, the screenshots the AppStream
-#             metainfo names, on a screen of 1920 x 1080 (scripts/drive-program.sh);
+#             metainfo names once they are published (VARENKO_SCREENSHOTS_URL),
+#             on a screen of 1920 x 1080 (scripts/drive-program.sh);
 #   guida     docs/guida-*.png, the pictures of docs/guida.md (two of them
 #             also the README's), in an Italian locale on a screen of
 #             1366 x 768, one per case of the guide (scripts/drive-guide.sh).

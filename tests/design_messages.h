@@ -13,36 +13,36 @@ struct FieldMessages {
     const char* wrong;  // Frase1
 };
 
-#define VARENKO_ERRORE_DATI(quantity)                                                         \
+#define VARENKO_INPUT_ERROR(quantity)                                                         \
     "Errore di inserimento dati per " quantity                                                \
     ". Puoi scrivere soltanto numeri razionali con il punto come separatore decimale, anche " \
     "in forma esponenziale. Ad es: 1.23 , 1E-5 , 5E3"
 
 inline constexpr FieldMessages ReZl{
     "Text1", "Hai dimenticato di scrivere la parte reale dell'impedenza di carico Re(Zl)",
-    VARENKO_ERRORE_DATI("la parte reale dell'impedenza di carico Re(Zl)")};
+    VARENKO_INPUT_ERROR("la parte reale dell'impedenza di carico Re(Zl)")};
 inline constexpr FieldMessages ImZl{
     "Text2", "Hai dimenticato di scrivere la parte immaginaria dell'impedenza di carico Im(Zl)",
-    VARENKO_ERRORE_DATI("la parte immaginaria dell'impedenza di carico Im(Zl)")};
+    VARENKO_INPUT_ERROR("la parte immaginaria dell'impedenza di carico Im(Zl)")};
 inline constexpr FieldMessages ReZs{
     "Text3", "Hai dimenticato di scrivere la parte reale dell'impedenza interna del generatore Re(Zs)",
-    VARENKO_ERRORE_DATI("la parte reale dell'impedenza interna del generatore Re(Zs)")};
+    VARENKO_INPUT_ERROR("la parte reale dell'impedenza interna del generatore Re(Zs)")};
 inline constexpr FieldMessages ImZs{
     "Text4",
     "Hai dimenticato di scrivere la parte immaginaria dell'impedenza interna del generatore Im(Zs)",
-    VARENKO_ERRORE_DATI("la parte immaginaria dell'impedenza interna del generatore Im(Zs)")};
+    VARENKO_INPUT_ERROR("la parte immaginaria dell'impedenza interna del generatore Im(Zs)")};
 inline constexpr FieldMessages Vs{"Text5",
                                   "Hai dimenticato di scrivere la tensione a vuoto del generatore Vs",
-                                  VARENKO_ERRORE_DATI("la tensione a vuoto del generatore Vs")};
+                                  VARENKO_INPUT_ERROR("la tensione a vuoto del generatore Vs")};
 inline constexpr FieldMessages l{
     "Text6", "Hai dimenticato di scrivere l/lambda (lunghezza linea/lunghezza d'onda)",
-    VARENKO_ERRORE_DATI("l/lambda (lunghezza linea/lunghezza d'onda)")};
+    VARENKO_INPUT_ERROR("l/lambda (lunghezza linea/lunghezza d'onda)")};
 inline constexpr FieldMessages Zo{
     "Text8", "Hai dimenticato di scrivere l'impedenza caratteristica della linea in ohm",
-    VARENKO_ERRORE_DATI("l'impedenza caratteristica della linea in ohm")};
+    VARENKO_INPUT_ERROR("l'impedenza caratteristica della linea in ohm")};
 inline constexpr FieldMessages x{
     "Text7", "Hai dimenticato di scrivere x/lambda (punto generico sulla linea/lunghezza d'onda)",
-    VARENKO_ERRORE_DATI("x/lambda (punto generico sulla linea/lunghezza d'onda)")};
+    VARENKO_INPUT_ERROR("x/lambda (punto generico sulla linea/lunghezza d'onda)")};
 inline constexpr FieldMessages N{
     "Text9", "Hai dimenticato di scrivere N (numero di punti di cui sarà costituito il grafico)",
     "Errore di inserimento dati per N (numero di punti di cui sarà costituito il grafico). Puoi "
@@ -53,13 +53,13 @@ inline constexpr FieldMessages N{
 // each naming its field as the window's caption does.
 inline constexpr FieldMessages lMetres{
     "Text10", "Hai dimenticato di scrivere la lunghezza fisica della linea l in metri",
-    VARENKO_ERRORE_DATI("la lunghezza fisica della linea l in metri")};
+    VARENKO_INPUT_ERROR("la lunghezza fisica della linea l in metri")};
 inline constexpr FieldMessages kv{
     "Text11", "Hai dimenticato di scrivere il fattore di velocità della linea kv",
-    VARENKO_ERRORE_DATI("il fattore di velocità della linea kv")};
+    VARENKO_INPUT_ERROR("il fattore di velocità della linea kv")};
 inline constexpr FieldMessages f{"Text12", "Hai dimenticato di scrivere la frequenza f in MHz",
-                                 VARENKO_ERRORE_DATI("la frequenza f in MHz")};
+                                 VARENKO_INPUT_ERROR("la frequenza f in MHz")};
 
-#undef VARENKO_ERRORE_DATI
+#undef VARENKO_INPUT_ERROR
 
 }  // namespace varenko::ui::design

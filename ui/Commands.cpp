@@ -21,8 +21,8 @@ bool runCommand(QWidget* parent, const std::function<void()>& command) {
             command();
             return true;
         } catch (const std::bad_alloc&) {
-            // Memory the system would not give, wherever a command asked
-            // for it: the one place it becomes a fault.
+            // Memory the system would not give anywhere else a command asked
+            // for it (the sampler's arrays are the sampling's own fault).
             throw Fault(FaultKind::OutOfMemory);
         }
     } catch (const Fault& fault) {

@@ -21,10 +21,10 @@ std::string unsignedZero(std::string reading) {
 
 PointTexts pointTexts(const LineData& line, double x, std::string_view separator,
                       const std::function<void(const std::string& V)>& showV) {
-    const PointResults r = CalcoloPunto(line, x, [&](double ModuloV) {
-        showV(TestoFormato(ModuloV, PointPattern, separator));
+    const PointResults r = CalcoloPunto(line, x, [&](double ModulusV) {
+        showV(TestoFormato(ModulusV, PointPattern, separator));
     });
-    return PointTexts{TestoFormato(r.ModuloI, PointPattern, separator),
+    return PointTexts{TestoFormato(r.ModulusI, PointPattern, separator),
                       TestoFormato(r.ReZ, PointPattern, separator),
                       TestoFormato(r.ImZ, PointPattern, separator),
                       TestoFormato(r.P, PointPattern, separator)};

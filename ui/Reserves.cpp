@@ -13,15 +13,9 @@
 
 namespace varenko::ui {
 
-// glibc gives each thread that allocates an arena of its own, up to 8 per
-// processor, and each arena reserves 64 MiB: at start, with four threads of
-// the toolkit, that was 256 MB, more than half of the program's address
-// space. Worse, whether a new thread's arena can be had under a limit
-// depends on where the system places it, so 64 MiB of the headroom the
-// memory budget has just read could vanish by chance. Only the window's
-// thread and the toolkit's event reader allocate often; the sampling and
-// drawing threads take a few blocks a plot. So one arena serves up to 8
-// usable cores and two serve more.
+// glibc gives each allocating thread an arena of its own, each reserving
+// 64 MiB of address space, which a limit may refuse by chance. Only two of
+// the program's threads allocate often: one arena serves up to 8 cores.
 void keepArenasSmall(unsigned cores) {
 #if defined(__GLIBC__)
     mallopt(M_ARENA_MAX, cores > 8 ? 2 : 1);

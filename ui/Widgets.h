@@ -1,5 +1,5 @@
 #pragma once
-// The kinds of widget a layout table's rows become (ui/Layout.h): labels and
+// The kinds of widget a layout table's rows become (ui/Rows.h): labels and
 // result boxes, fields, option and command buttons whose captions wrap, the
 // picture areas, the circuit diagram, the lines drawn on a window; their
 // colours, their fonts and their place at a zoom.
@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "ui/Layout.h"
+#include "ui/Rows.h"
 
 class QAbstractButton;
 class QFontMetrics;

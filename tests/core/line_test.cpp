@@ -103,7 +103,7 @@ struct PointCase {
     double x = 0;
     std::optional<Expected> V{}, I{}, ReZ{}, ImZ{}, P{};
     std::optional<FaultKind> fault{};
-    std::optional<double> moduloVBeforeTheFault{};  // |V| the callback sees before the fault
+    std::optional<double> modulusVBeforeTheFault{};  // |V| the callback sees before the fault
 };
 void PrintTo(const PointCase& k, std::ostream* os) { *os << k.name; }
 
@@ -116,24 +116,24 @@ TEST_P(Point, ResultsOrFault) {
     PointResults r{};
     ASSERT_EQ(faultOf([&] { r = CalcoloPunto(k.data, k.x, callback); }), k.fault);
     if (k.fault) {
-        if (k.moduloVBeforeTheFault) {
+        if (k.modulusVBeforeTheFault) {
             ASSERT_EQ(seen.size(), 1u);
-            EXPECT_DOUBLE_EQ(seen[0], *k.moduloVBeforeTheFault);
+            EXPECT_DOUBLE_EQ(seen[0], *k.modulusVBeforeTheFault);
         } else {
             EXPECT_TRUE(seen.empty());
         }
         return;
     }
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0], r.ModuloV);
+    EXPECT_EQ(seen[0], r.ModulusV);
     auto check = [](const char* what, double v, const std::optional<Expected>& a) {
         EXPECT_TRUE(std::isfinite(v)) << what;
         if (a) {
             EXPECT_NEAR(v, a->value, a->tolerance) << what;
         }
     };
-    check("|V|", r.ModuloV, k.V);
-    check("|I|", r.ModuloI, k.I);
+    check("|V|", r.ModulusV, k.V);
+    check("|I|", r.ModulusI, k.I);
     check("Re Z", r.ReZ, k.ReZ);
     check("Im Z", r.ImZ, k.ImZ);
     check("P", r.P, k.P);
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An open end (1e150 ohm rounds Gamma to exactly 1) at zero length: |V| = Vs
         // is known, then the forward current wave divides by 2j sin(0) = 0 (step 16).
         PointCase{.name = "OpenZeroLengthStep16", .data = line(1e150, 0, 50, 0, 100, 0, 50),
-                  .x = 0, .fault = FaultKind::DivisionByZero, .moduloVBeforeTheFault = 100.0},
+                  .x = 0, .fault = FaultKind::DivisionByZero, .modulusVBeforeTheFault = 100.0},
         PointCase{.name = "HugeVs", .data = line(50, 0, 50, 0, 1e308, 1, 50), .x = 0.3,
                   .fault = FaultKind::OutOfRange},
         PointCase{.name = "HugeLength", .data = line(50, 0, 50, 0, 100, 1e308, 50), .x = 0.3,
@@ -252,15 +252,15 @@ TEST_P(Identities, ImpedanceAtTheLoadIsTheLoad) {
 // The two pi differ by 4.1e-10, which turns every electrical angle b l and
 // b x by at most 2 pi (l + x) 4.1e-10 / pi rad; a standing wave moves by at
 // most about twice its own scale times that angle (Vs for |V|, Vs/Zo for |I|).
-TEST_P(Identities, BothRoutesToModuloVAgree) {
+TEST_P(Identities, BothRoutesToModulusVAgree) {
     const LineData& d = GetParam().data;
     for (double x : points(d.l)) {
         const PointResults r = CalcoloPunto(d, x);
         double Vx, Ix;
         vdixeidix(d.ReZl, d.ImZl, d.ReZs, d.ImZs, d.Vs, d.l, d.Zo, x, Vx, Ix);
         const double angle = 2 * (d.l + x) * std::fabs(ProfilePi - PointPi);
-        EXPECT_NEAR(Vx, r.ModuloV, 2 * angle * d.Vs + 1e-12 * d.Vs) << x;
-        EXPECT_NEAR(Ix, r.ModuloI, 2 * angle * d.Vs / d.Zo + 1e-12 * d.Vs / d.Zo) << x;
+        EXPECT_NEAR(Vx, r.ModulusV, 2 * angle * d.Vs + 1e-12 * d.Vs) << x;
+        EXPECT_NEAR(Ix, r.ModulusI, 2 * angle * d.Vs / d.Zo + 1e-12 * d.Vs / d.Zo) << x;
     }
 }
 

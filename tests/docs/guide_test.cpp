@@ -179,7 +179,14 @@ Shown shownFor(const Table& data) {
     return out;
 }
 
+// A case's test name: the guide's marker in English (the markers are the
+// guide's own, in Italian).
 std::string testName(std::string name) {
+    static const std::map<std::string, std::string> english = {
+        {"adattata", "Matched"},          {"corto", "ShortCircuit"},
+        {"aperta", "Open"},               {"quarto-d-onda", "QuarterWave"},
+        {"disadattata", "Mismatched"},    {"corto-lambda-quarti", "ShortCircuitAtAQuarterWave"}};
+    if (const auto e = english.find(name); e != english.end()) return e->second;
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
 }
@@ -203,7 +210,7 @@ TEST_P(GuideCaseTest, ShowsWhatTheProgramShows) {
         EXPECT_EQ(c.shown.at(column), program.boxes.at(column)) << column;
 }
 
-INSTANTIATE_TEST_SUITE_P(Guida, GuideCaseTest, testing::ValuesIn(casesOfTheGuide()),
+INSTANTIATE_TEST_SUITE_P(Guide, GuideCaseTest, testing::ValuesIn(casesOfTheGuide()),
                          [](const testing::TestParamInfo<GuideCase>& info) { return testName(info.param.name); });
 
 class GuideReadingTest : public testing::TestWithParam<GuideReading> {};
@@ -225,9 +232,9 @@ TEST_P(GuideReadingTest, ReadsWhatTheReadoutShows) {
     EXPECT_EQ(r.shown.at(value), reading.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Guida, GuideReadingTest, testing::ValuesIn(readingsOfTheGuide()),
+INSTANTIATE_TEST_SUITE_P(Guide, GuideReadingTest, testing::ValuesIn(readingsOfTheGuide()),
                          [](const testing::TestParamInfo<GuideReading>& info) {
-                             return testName(info.param.name) + (info.param.current ? "_corrente" : "_tensione");
+                             return testName(info.param.name) + (info.param.current ? "_current" : "_voltage");
                          });
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST(IdentityAcrossSystems, AMillionPointsAndAThousandProfilesGiveTheSameBits) {
         const double x = g.between(-1, 1) * line.l;
         try {
             const PointResults r = CalcoloPunto(line, x);
-            for (const double v : {r.ModuloV, r.ModuloI, r.ReZ, r.ImZ, r.P}) points.add(v);
+            for (const double v : {r.ModulusV, r.ModulusI, r.ReZ, r.ImZ, r.P}) points.add(v);
         } catch (const Fault& f) {
             points.add(static_cast<std::uint64_t>(f.kind()));
         }

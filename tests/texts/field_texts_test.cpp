@@ -436,8 +436,7 @@ TEST(TestoFormato, TheSeparatorIsTheThirdCharacterOfNonNegativeScientificTexts) 
 
 // InputText: the text TestoFormato shows in any locale, with "." where its
 // separator stands, which LeggiNumero reads as the number shown. The calculator
-// enters its ratio into the l/lambda field this way; a negative ratio
-// (-50.0E-02, separator fourth) once read as -5 there.
+// enters its ratio into the l/lambda field this way.
 TEST(InputText, IsTheShownTextWithAPointReadAsTheShownNumber) {
     const std::string_view separators[] = {",", ".", "\xD9\xAB" /* U+066B, two bytes */};
     for (const double v : {0.5, -0.5, 0.41133, -0.41133, 0.0, -0.0, 1e-300, -1e300, DBL_MAX,
@@ -457,10 +456,15 @@ TEST(InputText, IsTheShownTextWithAPointReadAsTheShownNumber) {
             }
         }
     }
-    EXPECT_EQ(InputText(-0.5, RatioPattern), "-50.0E-02");
-    EXPECT_EQ(LeggiNumero(InputText(-0.5, RatioPattern)), -0.5);
     EXPECT_EQ(LeggiNumero(InputText(0.41133, RatioPattern)), 0.411);
     EXPECT_THROW(InputText(NaN, RatioPattern), Fault);
+}
+
+// A real fault: a negative ratio (-50.0E-02, its separator fourth) was
+// entered as -5..0E-02 and read as -5.
+TEST(InputText, RealFaultANegativeRatioReadsAsItself) {
+    EXPECT_EQ(InputText(-0.5, RatioPattern), "-50.0E-02");
+    EXPECT_EQ(LeggiNumero(InputText(-0.5, RatioPattern)), -0.5);
 }
 
 // ---------------------------------------------------------------------------
@@ -563,14 +567,14 @@ INSTANTIATE_TEST_SUITE_P(
         LabelRow{"Integer", "1", ".", 1.0},
         LabelRow{"Fixed", "0.075", ".", 0.075},
         LabelRow{"FixedComma", "0,25", ",", 0.25},
-        LabelRow{"NumeroScientific", "1E+15", ".", 1e15},
-        LabelRow{"NumeroScientificMantissa", "1.5E-07", ".", 1.5e-7},
+        LabelRow{"TestoNumeroScientific", "1E+15", ".", 1e15},
+        LabelRow{"TestoNumeroScientificMantissa", "1.5E-07", ".", 1.5e-7},
         LabelRow{"MultiByteSeparator", "50\xD9\xAB" "0E-02", "\xD9\xAB", 0.5},
         // Images of large doubles above DBL_MAX read as DBL_MAX.
         LabelRow{"DblMaxImage", "17.98E+307", ".", DBL_MAX},
         LabelRow{"DblMaxImageNegative", "-17.98E+307", ".", -DBL_MAX},
         LabelRow{"DblMaxRatioImage", "18,0E+307", ",", DBL_MAX},
-        LabelRow{"DblMaxNumeroImage", "1.79769313486232E+308", ".", DBL_MAX},
+        LabelRow{"DblMaxTestoNumeroImage", "1.79769313486232E+308", ".", DBL_MAX},
         LabelRow{"JustBelow1E309", "99.99E+307", ".", DBL_MAX},
         LabelRow{"SmallestDenormalImage", "49.41E-325", ".", Denorm},
         LabelRow{"BelowSmallestReadsZero", "10.00E-401", ".", 0.0},

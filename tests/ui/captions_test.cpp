@@ -152,10 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
         ZoomCase{"Zoom2", 2.0},
         // The main window on 960 x 540 (1920 x 1080 at a scale of 2) behind a 4-pixel frame.
         ZoomCase{"MainWindowOnAScaleTwoScreen", 536.0 / 622},
-        // A real bug: "|V(x)| max=" wrapped out of sight in the enlarged view
+        // A real fault: "|V(x)| max=" wrapped out of sight in the enlarged view
         // maximised on 1920 x 1080 under a window manager (1061 pixels high),
         // when font sizes were rounded up to whole pixels.
-        ZoomCase{"EnlargedViewMaximisedOnFullHdWhenFontsRoundedUp", 1061.0 / 629},
+        ZoomCase{"RealFaultEnlargedViewMaximisedOnFullHd", 1061.0 / 629},
         // The main window maximised on 1920 x 1080, under openbox (1061
         // pixels high) and on the offscreen platform (1076).
         ZoomCase{"MainWindowMaximisedOnFullHdUnderAWindowManager", 1061.0 / 622},

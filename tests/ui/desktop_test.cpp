@@ -63,10 +63,19 @@ protected:
             << w << "x" << h << " in " << area.width() << "x" << area.height();
     }
 
+    // The enlarged view shown with no message, maximised, its design filling it.
+    void expectAShownViewThatFills() {
+        ASSERT_TRUE(messages.isEmpty());
+        Form2* view = shownView();
+        ASSERT_NE(view, nullptr);
+        expectMaximised(view);
+        expectFills(view);
+    }
+
     // A plot of N samples past the points a picture keeps (2^21): the main
     // window resized down and back has the picture it had, pixel for pixel
-    // (at N = 1.1e6 and 1e8, 3 927 pixels differed, the curves scaled up from
-    // the small picture, stair-stepped and thick: bug).
+    // (a real fault: at N = 1.1e6 and 1e8, 3 927 pixels differed, the curves
+    // scaled up from the small picture, stair-stepped and thick).
     void expectTheSameAfterAResizeDownAndBack(const char* N) {
         type("Text9", QString::fromLatin1(N));
         click("Command2");
@@ -88,7 +97,7 @@ protected:
     // drawn for the size it gets. The same plot again, into the view already
     // maximised, draws every pixel over one already there. (At N = 2e6 the
     // current curve of a fresh view at 1366 x 768 was on row 55, half over
-    // the pink dotted line, where one already maximised has it on 56: bug.)
+    // the pink dotted line, where one already maximised has it on 56: a real fault.)
     void expectAFreshViewDrawnForItsSize(const char* N) {
         click("Option1");  // "Linea adattata"
         type("Text9", QString::fromLatin1(N));
@@ -114,36 +123,28 @@ protected:
     }
 };
 
-TEST_F(DesktopTest, MainWindowLongPlotIsTheSameAfterAResizeDownAndBack2e6) {
+TEST_F(DesktopTest, RealFaultMainWindowLongPlotIsTheSameAfterAResizeDownAndBack2e6) {
     expectTheSameAfterAResizeDownAndBack("2000000");
 }
-TEST_F(DesktopTest, MainWindowLongPlotIsTheSameAfterAResizeDownAndBack2e7) {
+TEST_F(DesktopTest, RealFaultMainWindowLongPlotIsTheSameAfterAResizeDownAndBack2e7) {
     expectTheSameAfterAResizeDownAndBack("20000000");
 }
-TEST_F(DesktopTest, FreshEnlargedViewDrawsALongPlotForItsSize2e6) { expectAFreshViewDrawnForItsSize("2000000"); }
-TEST_F(DesktopTest, FreshEnlargedViewDrawsALongPlotForItsSize2e7) { expectAFreshViewDrawnForItsSize("20000000"); }
+TEST_F(DesktopTest, RealFaultFreshEnlargedViewDrawsALongPlotForItsSize2e6) { expectAFreshViewDrawnForItsSize("2000000"); }
+TEST_F(DesktopTest, RealFaultFreshEnlargedViewDrawsALongPlotForItsSize2e7) { expectAFreshViewDrawnForItsSize("20000000"); }
 
 // The enlarged plot of the data at start, with nothing drawn before it.
 TEST_F(DesktopTest, EnlargedViewFillsItsWindowWithoutAnEarlierPlot) {
     click("Command6");
-    ASSERT_TRUE(messages.isEmpty());
-    Form2* view = shownView();
-    ASSERT_NE(view, nullptr);
-    expectMaximised(view);
-    expectFills(view);
+    expectAShownViewThatFills();
 }
 
-// The case users met: the profile plot first, then the enlarged plot; the
-// view was left at zoom 1 in its top-left corner.
-TEST_F(DesktopTest, EnlargedViewFillsItsWindowAfterAProfilePlot) {
+// A real fault users met: the profile plot first, then the enlarged plot;
+// the view was left at zoom 1 in its top-left corner.
+TEST_F(DesktopTest, RealFaultEnlargedViewFillsItsWindowAfterAProfilePlot) {
     click("Command2");
     QTest::qWait(200);
     click("Command6");
-    ASSERT_TRUE(messages.isEmpty());
-    Form2* view = shownView();
-    ASSERT_NE(view, nullptr);
-    expectMaximised(view);
-    expectFills(view);
+    expectAShownViewThatFills();
 }
 
 // Restored to its normal size, and maximised again, it fills each time.

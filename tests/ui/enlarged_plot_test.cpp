@@ -141,7 +141,7 @@ TEST_F(EnlargedPlotTest, MinimisedViewComesBackWithTheNextPlot) {
 TEST_F(EnlargedPlotTest, FaultBeforeTheFirstSegmentLeavesTheViewAsItWas) {
     type("Text9", "0");
     click("Command6");
-    EXPECT_EQ(messages, QStringList{guasto(FaultKind::DivisionByZero)});
+    EXPECT_EQ(messages, QStringList{faultMessage(FaultKind::DivisionByZero)});
     EXPECT_EQ(view(), nullptr);
 
     messages.clear();
@@ -150,7 +150,7 @@ TEST_F(EnlargedPlotTest, FaultBeforeTheFirstSegmentLeavesTheViewAsItWas) {
     const QImage before = picture2();
     type("Text5", "0");  // Vmax = 0
     click("Command6");
-    EXPECT_EQ(messages, QStringList{guasto(FaultKind::DivisionByZero)});
+    EXPECT_EQ(messages, QStringList{faultMessage(FaultKind::DivisionByZero)});
     EXPECT_EQ(picture2(), before);
     EXPECT_EQ(text2("Label27"), QStringLiteral("10.000E+01"));
 }
@@ -183,7 +183,7 @@ TEST_F(EnlargedPlotTest, PlotStoppedBeforeTheCurrentLeavesTheCurrentReadoutEmpty
     type("Text8", "1E20");
     type("Text5", "1E-159");
     click("Command6");
-    EXPECT_EQ(messages, QStringList{guasto(FaultKind::DivisionByZero)});
+    EXPECT_EQ(messages, QStringList{faultMessage(FaultKind::DivisionByZero)});
     ASSERT_NE(view(), nullptr);
     EXPECT_TRUE(view()->isVisible());
     EXPECT_TRUE(text2("Label18").isEmpty());

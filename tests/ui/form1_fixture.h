@@ -50,9 +50,9 @@ inline const design::FieldMessages& designMessages(FieldKind c) {
 }
 
 // The texts the user reads, as the windows show them.
-inline QString frase(FieldKind c) { return QString::fromUtf8(designMessages(c).empty); }
-inline QString frase1(FieldKind c) { return QString::fromUtf8(designMessages(c).wrong); }
-inline QString guasto(FaultKind k) { return toQString(FaultMessage(k)); }
+inline QString emptyMessage(FieldKind c) { return QString::fromUtf8(designMessages(c).empty); }
+inline QString wrongMessage(FieldKind c) { return QString::fromUtf8(designMessages(c).wrong); }
+inline QString faultMessage(FaultKind k) { return toQString(FaultMessage(k)); }
 
 // Pixels of a picture drawn at one device pixel per logical pixel (offscreen),
 // at a zoom of the design: the first device pixel of the design pixel that

@@ -94,8 +94,8 @@ TEST_F(Form1Test, ColoursAndVisibilityAtStart) {
     EXPECT_TRUE(label("Label15")->text().isEmpty());
 }
 
-// A row from a real bug: the border showed on the top and left sides only.
-TEST_F(Form1Test, ResultBoxesHaveTheirSingleLineBorderOnAllFourSides) {
+// A real fault: the border showed on the top and left sides only.
+TEST_F(Form1Test, RealFaultResultBoxesHaveTheirSingleLineBorderOnAllFourSides) {
     for (const char* name : {"Label15", "Label20", "Label14", "Label62"}) {
         SCOPED_TRACE(name);
         const QImage box = widget(name)->grab().toImage();
@@ -106,8 +106,8 @@ TEST_F(Form1Test, ResultBoxesHaveTheirSingleLineBorderOnAllFourSides) {
     }
 }
 
-// A row from a real bug: message boxes came in the desktop's wider font.
-TEST_F(Form1Test, MessageBoxesUseTheWindowsFont) {
+// A real fault: message boxes came in the desktop's wider font.
+TEST_F(Form1Test, RealFaultMessageBoxesUseTheWindowsFont) {
     setMessageHandler({});  // the real box, closed as soon as it shows
     QFont shownIn;
     QTimer::singleShot(0, [&] {
@@ -226,7 +226,7 @@ TEST_F(Form1Test, OddButPermittedTextsPassTheChecks) {
 TEST_F(Form1Test, GenericCaseThenCalculateAsksForTheLoadResistance) {
     click("Option4");
     click("Command1");
-    EXPECT_EQ(messages, QStringList{frase(FieldKind::ReZl)});
+    EXPECT_EQ(messages, QStringList{emptyMessage(FieldKind::ReZl)});
 }
 
 TEST_F(Form1Test, FaultsEndTheCommandWithOneMessage) {
@@ -252,7 +252,7 @@ TEST_F(Form1Test, FaultsEndTheCommandWithOneMessage) {
             label(box)->setText(QStringLiteral("old"));
         type(c.control, QString::fromLatin1(c.value));
         click("Command1");
-        EXPECT_EQ(messages, QStringList{guasto(c.kind)});
+        EXPECT_EQ(messages, QStringList{faultMessage(c.kind)});
         EXPECT_EQ(text("Label15") != QStringLiteral("old"), c.voltageShown);
         for (const char* box : {"Label20", "Label34", "Label35", "Label32"})
             EXPECT_EQ(text(box), QStringLiteral("old")) << box;
@@ -311,7 +311,7 @@ TEST_F(Form1Test, CalculatorWithNoVelocityFactorIsADivisionByZero) {
         form->l = 7;
         type("Text11", QString::fromLatin1(kv));
         click("Command3");
-        EXPECT_EQ(messages, QStringList{guasto(FaultKind::DivisionByZero)});
+        EXPECT_EQ(messages, QStringList{faultMessage(FaultKind::DivisionByZero)});
         EXPECT_TRUE(text("Text13").isEmpty());
         EXPECT_EQ(text("Text6"), QStringLiteral("1"));
         EXPECT_EQ(form->l, 7);
@@ -320,9 +320,9 @@ TEST_F(Form1Test, CalculatorWithNoVelocityFactorIsADivisionByZero) {
 
 // A negative length, velocity factor or frequency gives a negative ratio,
 // whose separator is the fourth character: l/lambda reads as the ratio shown
-// in both locales. (The row that came from a bug: -50.0E-02 entered as
-// -5..0E-02, read as -5.)
-TEST_F(Form1Test, CalculatorEntersANegativeRatioAsShown) {
+// in both locales. A real fault: -50.0E-02 was entered as -5..0E-02 and
+// read as -5.
+TEST_F(Form1Test, RealFaultCalculatorEntersANegativeRatioAsShown) {
     const struct {
         const char* name;
         const char *length, *kv, *f;
@@ -361,24 +361,25 @@ TEST_F(Form1Test, CalculatorEntersANegativeRatioAsShown) {
 
 // The calculator's fields are checked as the line fields are, l, kv, f in this
 // order, before anything is computed: one message, and l/lambda, its result
-// and l as they were. These texts once read silently as 0, 0, 1, 300 and 0.
-TEST_F(Form1Test, CalculatorChecksItsFieldsInOrderFirst) {
+// and l as they were. A real fault: these texts were read silently as 0, 0,
+// 1, 300 and 0.
+TEST_F(Form1Test, RealFaultCalculatorChecksItsFieldsInOrderFirst) {
     const struct {
         const char* name;
         const char *length, *kv, *f;
         QString message;
     } cases[] = {
-        {"l with a decimal comma", "0,33", "0.66", "300", frase1(FieldKind::lMetres)},
-        {"kv with a decimal comma", "0.33", "1,5", "300", frase1(FieldKind::kv)},
-        {"f with its unit", "0.33", "0.66", "300 MHz", frase1(FieldKind::f)},
-        {"l in letters", "abc", "0.66", "300", frase1(FieldKind::lMetres)},
-        {"kv in letters", "0.33", "abc", "300", frase1(FieldKind::kv)},
-        {"f in letters", "0.33", "0.66", "abc", frase1(FieldKind::f)},
-        {"l empty", "", "0.66", "300", frase(FieldKind::lMetres)},
-        {"kv empty", "0.33", "", "300", frase(FieldKind::kv)},
-        {"f empty", "0.33", "0.66", "", frase(FieldKind::f)},
-        {"l before kv and f", "", "abc", "", frase(FieldKind::lMetres)},
-        {"kv before f", "0.33", "0,66", "", frase1(FieldKind::kv)},
+        {"l with a decimal comma", "0,33", "0.66", "300", wrongMessage(FieldKind::lMetres)},
+        {"kv with a decimal comma", "0.33", "1,5", "300", wrongMessage(FieldKind::kv)},
+        {"f with its unit", "0.33", "0.66", "300 MHz", wrongMessage(FieldKind::f)},
+        {"l in letters", "abc", "0.66", "300", wrongMessage(FieldKind::lMetres)},
+        {"kv in letters", "0.33", "abc", "300", wrongMessage(FieldKind::kv)},
+        {"f in letters", "0.33", "0.66", "abc", wrongMessage(FieldKind::f)},
+        {"l empty", "", "0.66", "300", emptyMessage(FieldKind::lMetres)},
+        {"kv empty", "0.33", "", "300", emptyMessage(FieldKind::kv)},
+        {"f empty", "0.33", "0.66", "", emptyMessage(FieldKind::f)},
+        {"l before kv and f", "", "abc", "", emptyMessage(FieldKind::lMetres)},
+        {"kv before f", "0.33", "0,66", "", wrongMessage(FieldKind::kv)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -438,7 +439,7 @@ TEST_F(Form1Test, ResetEmptiesFieldsAndResultsButNotTheCalculatorOrThePlot) {
     EXPECT_DOUBLE_EQ(form->l, 0.5);
     // The calculator now finds its fields empty, l first.
     click("Command3");
-    EXPECT_EQ(messages, QStringList{frase(FieldKind::lMetres)});
+    EXPECT_EQ(messages, QStringList{emptyMessage(FieldKind::lMetres)});
 }
 
 TEST_F(Form1Test, ExitAndClosingTheWindowEndTheProgram) {

@@ -95,7 +95,9 @@ TEST_P(Form2DesignRowTest, StandsAndLooksAsDesigned) {
     const QFont font = w->font();
     EXPECT_DOUBLE_EQ(font.pointSizeF(), style.pt);
     EXPECT_EQ(font.bold(), style.bold);
-    if (!style.bold) EXPECT_EQ(font.family(), form->font().family());
+    if (!style.bold) {
+        EXPECT_EQ(font.family(), form->font().family());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Design, Form2DesignRowTest, ::testing::ValuesIn(controlRows()),

@@ -162,7 +162,7 @@ TEST_F(Form2Test, CoveredControlsLieUnderThePlot) {
     EXPECT_EQ(text("Label26"), "λ");
 }
 
-TEST_F(Form2Test, VoltageViewIsChosenAtLoadAndTabGoesOptionsThenChiudi) {
+TEST_F(Form2Test, VoltageViewIsChosenAtLoadAndTabGoesOptionsThenCloseButton) {
     EXPECT_TRUE(option("Option1")->isChecked());
     EXPECT_FALSE(option("Option2")->isChecked());
     EXPECT_EQ(option("Option1")->nextInFocusChain(), widget("Option2"));
@@ -490,7 +490,7 @@ TEST_F(Form2Test, ShownMaximisedAndNotModal) {
 
 void deferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-TEST_F(Form2Test, ChiudiHidesUnloadsAndDeletes) {
+TEST_F(Form2Test, CloseButtonHidesUnloadsAndDeletes) {
     form->showEnlarged();
     QSignalSpy unloaded(form.data(), &Form2::unloaded);
     QTest::mouseClick(qobject_cast<QAbstractButton*>(widget("Command1")), Qt::LeftButton);

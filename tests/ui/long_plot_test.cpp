@@ -1,60 +1,27 @@
 // Long plots: a plot of a million points samples the line and draws its
-// curves away from the window's thread. While it runs the windows go on repainting, the user's
-// input is dropped, and Escape cancels it with both windows left as they
-// were; a close request cancels it and closes once the command has ended,
-// and the hover then follows the mouse. The workers are held through the probe of ui/LongSteps.h, so that
-// each test acts at a known step of the command, with no sleep and no clock.
+// curves away from the window's thread. While it runs the windows go on
+// repainting, the user's input is dropped, and Escape cancels it with both
+// windows left as they were; its faults come at the steps of a short one.
+// What a window manager delivers during one (a close request, the mouse, a
+// resize) is in long_plot_window_manager_test.cpp.
 #include <QApplication>
-#include <QCloseEvent>
-#include <QCursor>
 #include <QImage>
-#include <QMap>
 #include <QPointer>
 #include <QSignalSpy>
 
-#include <csignal>
 #include <functional>
 #include <string>
 
 #include "engine/Team.h"
-#include "form1_fixture.h"
+#include "long_plot_fixture.h"
 #include "tests/ui/picture_drawing.h"
-#include "ui/CloseRequests.h"
 #include "ui/Form1/Form1Layout.h"
 #include "ui/Form2/Form2.h"
 #include "ui/Form2/Form2Layout.h"
-#include "ui/LongSteps.h"
 #include "ui/PictureArea.h"
 
 namespace varenko::ui {
 namespace {
-
-// A million samples: a long plot on any machine. The short one stays on the
-// window's thread.
-const QString longN = QStringLiteral("1000000");
-const QString shortN = QStringLiteral("1000");
-
-// The steps a long plot runs away from the window's thread, in order.
-enum Step { Sampling = 1, Drawing = 2 };
-
-// Everything the two windows show that a plot may change.
-struct Shown {
-    QImage plot;
-    QMap<QString, QString> texts;  // every label and field of Form1, then of Form2
-    QMap<QString, bool> visible;   // every label of both windows
-    bool viewLoaded = false;
-    bool viewVisible = false;
-    QImage viewPlot;
-};
-
-void readControls(QWidget* window, const QString& prefix, Shown& s) {
-    for (QLabel* l : window->findChildren<QLabel*>()) {
-        if (l->objectName().isEmpty()) continue;
-        s.texts[prefix + l->objectName()] = l->text();
-        s.visible[prefix + l->objectName()] = l->isVisible();
-    }
-    for (QLineEdit* f : window->findChildren<QLineEdit*>()) s.texts[prefix + f->objectName()] = f->text();
-}
 
 // Counts the paint events of a widget.
 class PaintCounter : public QObject {
@@ -69,44 +36,6 @@ protected:
     }
 };
 
-class LongPlotTest : public Form1Test {
-protected:
-    void TearDown() override {
-        setLongStepProbe({});
-        Form1Test::TearDown();
-    }
-
-    Form2* view() const { return form->form2(); }
-
-    Shown shown() const {
-        Shown s;
-        s.plot = form->picture()->picture();
-        readControls(form.get(), QStringLiteral("Form1."), s);
-        if (Form2* v = view()) {
-            s.viewLoaded = true;
-            s.viewVisible = v->isVisible();
-            s.viewPlot = v->picture()->picture();
-            readControls(v, QStringLiteral("Form2."), s);
-        }
-        return s;
-    }
-
-    // Runs act on the window's thread at each long step while its worker is
-    // held; act(step) returns whether the worker may begin now (false: act
-    // calls go itself later). Counts the steps in steps.
-    void onEachStep(std::function<bool(int step, const std::function<void()>& go)> act) {
-        steps = 0;
-        setLongStepProbe([this, act](const std::function<void()>& go) {
-            ++steps;
-            waitCursorSeen = waitCursorSeen && QGuiApplication::overrideCursor() &&
-                             QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
-            if (act(steps, go)) go();
-        });
-    }
-
-    int steps = 0;
-    bool waitCursorSeen = true;
-};
 
 // Calls then() once done() holds. Each look is a call posted to the
 // window's thread, so it is the command's own event loop that runs in
@@ -179,7 +108,7 @@ struct CancelCase {
     const char* name;
     const char* command;
     bool viewLoaded;  // the enlarged view is loaded (with a plot) before the press
-    Step step;        // Escape during this step
+    LongStep step;    // Escape during this step
     bool escapeToView;  // Escape pressed in the enlarged view, not the main window
 };
 
@@ -383,37 +312,6 @@ TEST_F(LongPlotTest, ALongPlotDrawsItsSegmentsAsIfOneByOne) {
     EXPECT_EQ(view()->picture()->picture(), expectedView);
 }
 
-// A view resized or zoomed while a long plot draws its curves aside: the
-// curves are drawn again at the view's new size as one more step off the
-// window's thread, never on it, and the view then shows what a plot at
-// that size shows.
-TEST_F(LongPlotTest, AResizeWhileDrawingDrawsTheCurvesAgainOffTheWindowsThread) {
-    click("Option1");
-    click("Command6");
-    ASSERT_NE(view(), nullptr);
-    view()->showNormal();
-    view()->resize(1000, 620);
-    QCoreApplication::processEvents();
-    const double zoomBefore = view()->zoom();
-    click("Option2");
-    type("Text9", longN);
-    onEachStep([&](int step, const auto&) {
-        if (step == Drawing) view()->resize(900, 560);
-        return true;
-    });
-    click("Command6");
-    EXPECT_EQ(steps, 3) << "sampling, drawing, and drawing again at the new size";
-    EXPECT_TRUE(messages.isEmpty());
-    ASSERT_NE(view()->zoom(), zoomBefore);
-    const QImage resized = view()->picture()->picture();
-
-    // The same plot again at that size, with nothing resized: drawn over
-    // the same curves, it changes no pixel.
-    click("Command6");
-    EXPECT_EQ(steps, 5);
-    EXPECT_EQ(view()->picture()->picture(), resized);
-    EXPECT_EQ(view()->controls().label(QStringLiteral("Label18"))->text(), QStringLiteral("20.000E-01"));
-}
 
 // How many pixels of image have the colour.
 int countOf(const QImage& image, QRgb colour) {
@@ -454,7 +352,7 @@ TEST_P(LongFaultTest, FaultsComeAtTheirSteps) {
     onEachStep([](int, const auto&) { return true; });
     click(c.command);
 
-    EXPECT_EQ(messages, QStringList{guasto(c.kind)});
+    EXPECT_EQ(messages, QStringList{faultMessage(c.kind)});
     EXPECT_EQ(steps, c.voltageDrawn ? 2 : 1);
     const Shown after = shown();
     const bool enlarged = std::string(c.command) == "Command6";
@@ -497,131 +395,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 
-// A close request during a long plot is not dropped: it stops the plot at
-// once, as Escape does, and is carried out once the command has ended. The
-// main window's close (its frame's button, "Esci", SIGTERM) ends the program
-// as "Esci" does; the view's ("Chiudi", its frame's button) closes the view
-// alone. Each case asks during one step of an enlarged plot drawn over a
-// loaded view; these run headless and under a real X server alike.
-enum class Request { MainFrame, Esci, Terminate, ViewFrame, Chiudi };
-
-struct CloseCase {
-    const char* name;
-    Request request;
-    Step step;
-    bool ends;  // the program ends; otherwise the view closes and the program goes on
-};
-
-void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
-
-class CloseDuringLongPlot : public LongPlotTest, public ::testing::WithParamInterface<CloseCase> {};
-
-TEST_P(CloseDuringLongPlot, StopsThePlotAndCloses) {
-    const CloseCase& c = GetParam();
-#if !defined(Q_OS_UNIX)
-    if (c.request == Request::Terminate)
-        GTEST_SKIP() << "Windows sends no SIGTERM: a session's end comes as the close requests of the other cases";
-#endif
-    closeOnTerminate(form.get());
-    click("Option1");
-    click("Command6");  // a matched line in both windows
-    ASSERT_NE(view(), nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view()));
-    QPointer<Form2> loaded = view();
-    QSignalSpy exits(form.get(), &Form1::exitRequested);
-    click("Option2");
-    type("Text9", longN);
-    const Shown before = shown();
-
-    onEachStep([&](int step, const auto&) {
-        if (step != c.step) return true;
-        switch (c.request) {
-        case Request::MainFrame: {
-            QCloseEvent close;
-            QCoreApplication::sendEvent(form->windowHandle(), &close);
-            break;
-        }
-        case Request::Esci:
-            click("Command5");
-            break;
-        case Request::Terminate:
-            std::raise(SIGTERM);
-            break;
-        case Request::ViewFrame: {
-            QCloseEvent close;
-            QCoreApplication::sendEvent(loaded->windowHandle(), &close);
-            break;
-        }
-        case Request::Chiudi: {
-            auto* closeButton = qobject_cast<QAbstractButton*>(loaded->controls().widget(QStringLiteral("Command1")));
-            QTest::mouseClick(closeButton, Qt::LeftButton, {}, closeButton->rect().center());
-            break;
-        }
-        }
-        return true;
-    });
-    click("Command6");
-    EXPECT_EQ(steps, int(c.step)) << "no step after the one asked to stop";
-    EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(exits.count(), 0) << "nothing closes before the command has ended";
-    EXPECT_EQ(text("Label13"), before.texts[QStringLiteral("Form1.Label13")]) << "the plot was stopped";
-
-    // The request, carried out once the command has returned to the event
-    // loop (a SIGTERM's byte may still be on its way: wait for it).
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (c.ends) {
-        EXPECT_TRUE(exits.count() == 1 || exits.wait(5000));
-    }
-    EXPECT_EQ(exits.count(), c.ends ? 1 : 0);
-    EXPECT_EQ(form->isVisible(), !c.ends);
-    EXPECT_TRUE(loaded.isNull()) << "the view is closed and unloaded";
-    EXPECT_EQ(view(), nullptr);
-    if (!c.ends) {
-        // Input is taken again, and the next press plots as usual.
-        setLongStepProbe({});
-        click("Command2");
-        EXPECT_EQ(text("Label18"), QStringLiteral("20.000E-01"));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Requests, CloseDuringLongPlot,
-    ::testing::Values(CloseCase{"MainFrameWhileSampling", Request::MainFrame, Sampling, true},
-                      CloseCase{"MainFrameWhileDrawing", Request::MainFrame, Drawing, true},
-                      CloseCase{"EsciWhileSampling", Request::Esci, Sampling, true},
-                      CloseCase{"EsciWhileDrawing", Request::Esci, Drawing, true},
-                      CloseCase{"SigtermWhileSampling", Request::Terminate, Sampling, true},
-                      CloseCase{"SigtermWhileDrawing", Request::Terminate, Drawing, true},
-                      CloseCase{"ViewFrameWhileDrawing", Request::ViewFrame, Drawing, false},
-                      CloseCase{"ChiudiWhileSampling", Request::Chiudi, Sampling, false},
-                      CloseCase{"ChiudiWhileDrawing", Request::Chiudi, Drawing, false}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// After a long plot the widgets drawn as under the mouse are those under it
-// now: the moves made while the plot ran were dropped, but the button that
-// started it does not stay hovered, and what the mouse went to is.
-TEST_F(LongPlotTest, HoverFollowsTheMouseAfterALongPlot) {
-    QWidget* plotButton = widget("Command2");
-    QWidget* resetButton = widget("Command4");
-    QTest::mouseMove(plotButton, plotButton->rect().center());
-    ASSERT_TRUE(plotButton->underMouse());
-    type("Text9", longN);
-    bool hoverDuring = false;
-    onEachStep([&](int step, const auto&) {
-        if (step == Sampling) {
-            QTest::mouseMove(resetButton, resetButton->rect().center());
-            hoverDuring = resetButton->underMouse();
-        }
-        return true;
-    });
-    click("Command2");
-    EXPECT_EQ(steps, 2);
-    EXPECT_FALSE(hoverDuring) << "no move is taken while the plot runs";
-    EXPECT_FALSE(plotButton->underMouse());
-    EXPECT_TRUE(resetButton->underMouse());
-    EXPECT_EQ(text("Label13"), QStringLiteral("10.000E+01"));
-}
 
 }  // namespace
 }  // namespace varenko::ui

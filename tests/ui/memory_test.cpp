@@ -55,7 +55,7 @@ protected:
         type("Text9", QString::fromLatin1(c.N));
         if (c.outcome == Outcome::MemoryMessage) {
             click(command);
-            EXPECT_EQ(messages, QStringList{guasto(FaultKind::OutOfMemory)});
+            EXPECT_EQ(messages, QStringList{faultMessage(FaultKind::OutOfMemory)});
             // Refused before the arrays were asked for: the last plot's
             // arrays and labels stay.
             EXPECT_EQ(form->moduliV().size(), 12u);
@@ -85,7 +85,7 @@ const MemoryCase budgetCases[] = {
     {"N = 1e12 makes N + 1 beyond 32 bits", "1e12", 64 * MiB, Outcome::MemoryMessage},
     {"N = 1 with 1 KiB free is drawn", "1", 1 * KiB, Outcome::Drawn},
     {"N = 1000 with 1 MiB free is drawn", "1000", 1 * MiB, Outcome::Drawn},
-    {"bug: N = 1000 with 250 MB free was refused by a fixed 256 MiB margin", "1000", 250'000'000,
+    {"real fault: N = 1000 with 250 MB free was refused by a fixed 256 MiB margin", "1000", 250'000'000,
      Outcome::Drawn},
     {"N = 1e6 with 64 MiB free is drawn", "1e6", 64 * MiB, Outcome::Drawn},
 };
@@ -165,7 +165,7 @@ const MemoryCase limitCases[] = {
     {"N = 1e12 makes N + 1 beyond 32 bits", "1e12", 200 * MiB, Outcome::MemoryMessage},
     {"N = 1e8 needs 1.6 GB", "1e8", 200 * MiB, Outcome::MemoryMessage},
     {"N = 1 with 64 MiB left is drawn", "1", 64 * MiB, Outcome::Drawn},
-    {"bug: N = 1000 with 100 MiB left was refused by a fixed 256 MiB margin", "1000", 100 * MiB,
+    {"real fault: N = 1000 with 100 MiB left was refused by a fixed 256 MiB margin", "1000", 100 * MiB,
      Outcome::Drawn},
     {"N = 1e6 with 100 MiB left is drawn", "1e6", 100 * MiB, Outcome::Drawn},
 };

@@ -117,8 +117,8 @@ TEST_F(ProfilePlotTest, AWrongNChangesNothingButItsMessage) {
     click("Command2");
     const QImage before = picture();
     const QString max = text("Label13");
-    const QString n1 = frase1(FieldKind::N);
-    const QString n0 = frase(FieldKind::N);
+    const QString n1 = wrongMessage(FieldKind::N);
+    const QString n0 = emptyMessage(FieldKind::N);
     for (const auto& [typed, message] : {std::pair{"1.5", n1}, {"-3", n1}, {"1e-3", n1}, {"", n0}}) {
         SCOPED_TRACE(typed);
         messages.clear();
@@ -160,7 +160,7 @@ TEST_F(ProfilePlotTest, EachFaultIsOneMessageAndTheNextPressWorks) {
         messages.clear();
         type(c.control, QString::fromLatin1(c.value));
         click("Command2");
-        EXPECT_EQ(messages, QStringList{guasto(c.kind)});
+        EXPECT_EQ(messages, QStringList{faultMessage(c.kind)});
         EXPECT_TRUE(text("Label13").isEmpty());
         EXPECT_FALSE(label("Label60")->isVisible());
     }
@@ -180,7 +180,7 @@ TEST_F(ProfilePlotTest, ZeroCurrentStopsAfterTheVoltageCurve) {
     type("Text8", "1E20");
     type("Text5", "1E-159");
     click("Command2");
-    EXPECT_EQ(messages, QStringList{guasto(FaultKind::DivisionByZero)});
+    EXPECT_EQ(messages, QStringList{faultMessage(FaultKind::DivisionByZero)});
     EXPECT_FALSE(text("Label13").isEmpty());
     EXPECT_TRUE(label("Label60")->isVisible());
     EXPECT_TRUE(text("Label14").isEmpty());

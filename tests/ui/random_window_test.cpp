@@ -172,14 +172,14 @@ int significantDigits(const QString& text) {
 std::map<QString, std::string> knownMessages() {
     std::map<QString, std::string> known;
     for (int c = 0; c <= int(FieldKind::f); ++c) {
-        known[frase(FieldKind(c))] = "field empty";
-        known[frase1(FieldKind(c))] = "field characters";
+        known[emptyMessage(FieldKind(c))] = "field empty";
+        known[wrongMessage(FieldKind(c))] = "field characters";
     }
     known[QStringLiteral("x/lambda non può essere maggiore di l/lambda!")] = "point beyond the line";
-    known[guasto(FaultKind::DivisionByZero)] = "fault: division by zero";
-    known[guasto(FaultKind::OutOfRange)] = "fault: out of range";
-    known[guasto(FaultKind::OutOfMemory)] = "fault: memory";
-    known[guasto(FaultKind::NotANumber)] = "fault: not a number";
+    known[faultMessage(FaultKind::DivisionByZero)] = "fault: division by zero";
+    known[faultMessage(FaultKind::OutOfRange)] = "fault: out of range";
+    known[faultMessage(FaultKind::OutOfMemory)] = "fault: memory";
+    known[faultMessage(FaultKind::NotANumber)] = "fault: not a number";
     return known;
 }
 

@@ -4,14 +4,15 @@
 # accessibility bus (at-spi2-core) the test reads through python3-pyatspi.
 #   tests/ui/screen_reader.sh PROGRAM
 # The X display is the first free one from VARENKO_X_DISPLAY on
-# (scripts/lib.sh). A missing tool skips the test
-# (status 77) with the reason, in the form scripts/skip-reasons.sh lists.
+# (scripts/lib.sh). A missing tool skips the test: status 77, which CTest
+# takes as a skip, after a last line with the reason, which
+# scripts/skip-reasons.sh lists.
 set -euo pipefail
 program=${1:?"usage: tests/ui/screen_reader.sh PROGRAM"}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 skip() {
-    printf '%s: Skipped\n%s\n[  SKIPPED ] ScreenReader.HearsTheForm\n' "$0" "$1"
+    echo "$1"
     exit 77
 }
 command -v Xvfb >/dev/null || skip "no Xvfb (package xvfb): the screen reader test needs an X server"

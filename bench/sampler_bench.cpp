@@ -215,7 +215,7 @@ BENCHMARK(CampionaLineaCancelledWhileTheArraysAreMade)
     ->UseRealTime();
 BENCHMARK(Floor)
     ->ArgsProduct({{1000000, 10000000}, {1, 2, 4, 8}, {0, 1, 2}})
-    ->ArgNames({"N", "thread", "forma"})
+    ->ArgNames({"N", "thread", "form"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
