@@ -14,7 +14,10 @@
 #include <windows.h>
 #endif
 
-#if defined(__linux__)
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/heap.h>
+#include <unistd.h>
+#elif defined(__linux__)
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -61,7 +64,34 @@ std::uint64_t freeOnWindows(const WindowsMemoryStatus& status) {
 
 std::uint64_t PortableBudget::freeBytes() const { return unlimited; }
 
-#if defined(__linux__)
+#if defined(__EMSCRIPTEN__)
+
+namespace {
+
+// In the browser the program's memory is the wasm heap, which grows on
+// demand up to the limit it was linked with: free is what lies between the
+// heap's top and that limit.
+class WebBudget final : public MemoryBudget {
+public:
+    std::uint64_t freeBytes() const override {
+        const std::uint64_t limit = emscripten_get_heap_max();
+        const auto top = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(sbrk(0)));
+        return limit > top ? limit - top : 0;
+    }
+};
+
+}  // namespace
+
+const MemoryBudget& systemBudget() {
+    static const WebBudget budget;
+    return budget;
+}
+
+void adviseHugePages(void*, std::size_t) {}
+
+void preparePages(void* start, std::size_t n) { touchPages(start, n); }
+
+#elif defined(__linux__)
 
 namespace {
 

@@ -7,7 +7,13 @@
 #include <QSessionManager>
 #endif
 
-#if defined(Q_OS_UNIX)
+// SIGTERM reaches a program of the desktop; a page has no signals (and
+// emscripten's pipe under a socket notifier ended the page at start).
+#if defined(Q_OS_UNIX) && !defined(Q_OS_WASM)
+#define VARENKO_WATCH_SIGTERM
+#endif
+
+#if defined(VARENKO_WATCH_SIGTERM)
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -23,7 +29,7 @@ namespace varenko::ui {
 
 namespace {
 
-#if defined(Q_OS_UNIX)
+#if defined(VARENKO_WATCH_SIGTERM)
 // The pipe from the signal handler to the window's thread: read end, write end.
 int terminatePipe[2] = {-1, -1};
 
@@ -61,7 +67,7 @@ void requestClose(QWidget* window) {
 }
 
 void closeOnTerminate(QWidget* window) {
-#if defined(Q_OS_UNIX)
+#if defined(VARENKO_WATCH_SIGTERM)
     if (watchTerminate()) {
         auto* notifier = new QSocketNotifier(terminatePipe[0], QSocketNotifier::Read, window);
         QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {

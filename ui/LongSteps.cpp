@@ -24,6 +24,12 @@
 
 #include "engine/Team.h"
 
+#if defined(Q_OS_WASM)
+#include <emscripten.h>
+
+#include "compat/StopToken.h"
+#endif
+
 namespace varenko::ui {
 
 namespace {
@@ -210,6 +216,40 @@ void followMouse() {
     QCoreApplication::sendEvent(window, &move);
 }
 
+#if defined(Q_OS_WASM)
+// A page has one thread, so a long step runs on it; between its blocks,
+// where the step asks for a stop, it hands the page back to the browser
+// every few tens of milliseconds (emscripten_sleep, through asyncify), then
+// takes the input that came meanwhile, so that the page keeps painting and
+// Escape is read, as the desktop's loop does while a worker runs the step.
+class PageBreaks {
+public:
+    PageBreaks() : outer_(varenko::compat::StopToken::onAsk) {
+        last = emscripten_get_now();
+        varenko::compat::StopToken::onAsk = &between;
+    }
+    ~PageBreaks() { varenko::compat::StopToken::onAsk = outer_; }
+    PageBreaks(const PageBreaks&) = delete;
+    PageBreaks& operator=(const PageBreaks&) = delete;
+
+private:
+    static void between() noexcept {
+        if (emscripten_get_now() - last < interval) return;
+        varenko::compat::StopToken::onAsk = nullptr;  // no break inside a break
+        emscripten_sleep(0);
+        try {
+            QCoreApplication::processEvents();
+        } catch (...) {
+        }
+        varenko::compat::StopToken::onAsk = &between;
+        last = emscripten_get_now();
+    }
+    static constexpr double interval = 30;  // ms of work between two breaks
+    static inline double last = 0;
+    varenko::compat::StopToken::Hook outer_;
+};
+#endif
+
 }  // namespace
 
 // Drops the user's input to every window of the program, turns Escape into
@@ -317,6 +357,9 @@ void LongSteps::runStep(const std::function<void(std::stop_token)>& work) {
     } else {
         // No thread to be had: the step runs here, as a short one would.
         if (probe) held.raise();
+#if defined(Q_OS_WASM)
+        const PageBreaks breaks;
+#endif
         step();
     }
     bool released = false;  // go() may be called more than once

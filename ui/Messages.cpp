@@ -18,11 +18,25 @@ MessageHandler& installedHandler() {
 }
 
 void showBox(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, programName(), text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
+#if defined(Q_OS_WASM)
+    // A page cannot wait for the box inside the command (no nested event
+    // loop there): the box opens, modal, and the command, which a message
+    // always ends, returns to the event loop; OK closes the box.
+    auto* box = new QMessageBox(QMessageBox::NoIcon, programName(), text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+#else
+    QMessageBox stack(QMessageBox::NoIcon, programName(), text, QMessageBox::Ok, parent);
+    QMessageBox* box = &stack;
+#endif
+    box->setTextFormat(Qt::PlainText);
     // The windows' own font, at their zoom, not the desktop's.
-    box.setFont(parent ? parent->window()->font() : designFont(defaultPt, false));
-    box.exec();
+    box->setFont(parent ? parent->window()->font() : designFont(defaultPt, false));
+#if defined(Q_OS_WASM)
+    box->open();
+#else
+    box->exec();
+#endif
 }
 
 }  // namespace

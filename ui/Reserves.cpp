@@ -1,6 +1,9 @@
 #include "ui/Reserves.h"
 
+#include <QtGlobal>
+#if QT_CONFIG(thread)
 #include <QThreadPool>
+#endif
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -22,10 +25,15 @@ void keepArenasSmall(unsigned cores) {
 }
 
 // The toolkit scales and converts images on its pool, whose threads would
-// otherwise take the system's 8 MiB stacks.
+// otherwise take the system's 8 MiB stacks. A toolkit without threads (the
+// browser's) has no pool.
 void keepToolkitThreadsSmall(unsigned cores) {
+#if QT_CONFIG(thread)
     QThreadPool::globalInstance()->setMaxThreadCount(static_cast<int>(cores));
     QThreadPool::globalInstance()->setStackSize(static_cast<uint>(varenko::stepStack));
+#else
+    (void)cores;
+#endif
 }
 
 }  // namespace varenko::ui

@@ -3,6 +3,10 @@
 
 #include <vector>
 
+#if defined(Q_OS_WASM)
+#include <emscripten.h>
+#endif
+
 #include "engine/UsableCores.h"
 #include "ui/CloseRequests.h"
 #include "ui/Form1/Form1.h"
@@ -39,8 +43,18 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     varenko::ui::Form1 form1;
+#if defined(Q_OS_WASM)
+    // In a page, exec() hands the page back to the browser and never returns
+    // (and a quit from there ran into freed memory): once the windows have
+    // closed, the page's own frame says that the program has ended and how
+    // to open it again.
+    QObject::connect(&form1, &varenko::ui::Form1::exitRequested, &app, [] {
+        EM_ASM({ if (typeof varenkoEnded === 'function') varenkoEnded(); });
+    }, Qt::QueuedConnection);
+#else
     QObject::connect(&form1, &varenko::ui::Form1::exitRequested, &app, &QApplication::quit,
                      Qt::QueuedConnection);
+#endif
     // SIGTERM and a log-out end it as "Esci" does, also during a long plot.
     varenko::ui::closeOnTerminate(&form1);
     form1.show();

@@ -23,6 +23,7 @@
 #include "engine/Sampler.h"
 #include "engine/MemoryBudget.h"
 #include "tests/engine/engine_fixture.h"
+#include "web_skips.h"
 
 namespace varenko {
 namespace {
@@ -96,6 +97,7 @@ void refusedFirst(const MemoryBudget& budget, double N) {
 // limited to 1 GiB more than this process holds, which the system budget
 // reads, so N = 1e8 (1.6 GB) cannot be given on any machine.
 TEST(CampionaLinea, ArraysTheMachineCannotGiveRefusedFirst) {
+    SKIP_IN_BROWSER("a page has no address-space limit to lower; the wasm heap's own limit is the budget's");
 #if defined(_WIN32)
     GTEST_SKIP() << unlimitedOnWindows;
 #endif
@@ -263,6 +265,7 @@ TEST(CampionaLinea, PortableBudgetRefusesWhatCannotBeAllocated) {
 #if defined(_WIN32)
     GTEST_SKIP() << unlimitedOnWindows;
 #endif
+    SKIP_IN_BROWSER("a page has no address-space limit to lower; the wasm heap's own limit is the budget's");
     const LimitedAddressSpace limit(256 * MiB);
     ASSERT_TRUE(limit.active()) << "the address-space limit could not be lowered";
     std::vector<double> V = {1, 2, 3}, I = {1, 2, 3};

@@ -24,6 +24,7 @@
 #include "engine/PointSteps.h"
 #include "engine/PointGroups.h"
 #include "tests/engine/engine_fixture.h"
+#include "web_skips.h"
 
 namespace varenko {
 namespace {
@@ -519,6 +520,7 @@ TEST(Parallel, CancelledWhileDimensioning) {
 // dimensioned; 3e6 samples on one thread take a tenth of a second, and a stop
 // is seen within a block of 1000, some 30 microseconds.
 TEST(Parallel, CancelledWhileSampling) {
+    SKIP_WITHOUT_THREADS();
     std::stop_source stopper;
     std::vector<double> V, I;
     std::atomic<bool> dimensionedCalls{false};
@@ -539,6 +541,7 @@ TEST(Parallel, CancelledWhileSampling) {
 // released for the new ones). Asked before the call, and from another thread
 // while fresh arrays of 2e7 samples (320 MB) are handed over and zeroed.
 TEST(Parallel, CancelledWhileTheArraysAreMade) {
+    SKIP_WITHOUT_THREADS();
     std::stop_source before;
     before.request_stop();
     std::vector<double> V(1000, 1.0), I(1000, 1.0);

@@ -22,6 +22,7 @@
 #include "engine/UsableCores.h"
 #include "engine/Team.h"
 #include "tests/engine/engine_fixture.h"
+#include "web_skips.h"
 
 namespace varenko {
 namespace {
@@ -57,6 +58,7 @@ private:
 };
 
 TEST(Team, EveryPartOnceForEveryTeamAndMost) {
+    SKIP_WITHOUT_THREADS();
     for (unsigned cores : {1u, 2u, 7u}) {
         Team s(cores);
         EXPECT_EQ(s.cores(), cores);
@@ -73,6 +75,7 @@ TEST(Team, EveryPartOnceForEveryTeamAndMost) {
 // The thread that asks works too: a part that waits until another part has
 // run needs two threads at once, and a team of two gives them.
 TEST(Team, TheCallerWorksWithTheHelpers) {
+    SKIP_WITHOUT_THREADS();
     Team s(2);
     std::atomic<int> made{0};
     std::set<std::thread::id> threads;
@@ -94,6 +97,7 @@ TEST(Team, TheCallerWorksWithTheHelpers) {
 // A team starts its helpers when it is made, and no thread afterwards,
 // however many calls it serves; a team of one starts none.
 TEST(Team, NoThreadAfterTheCreation) {
+    SKIP_WITHOUT_THREADS();
     const std::uint64_t before = threadsStarted();
     {
         Team one(1);
@@ -115,6 +119,7 @@ TEST(Team, NoThreadAfterTheCreation) {
 // Helpers the system refuses are done without: the team works with those it
 // has, down to none, and every part is still run.
 TEST(Team, RefusedThreadsLoseNoWork) {
+    SKIP_WITHOUT_THREADS();
     for (int granted : {0, 1, 3}) {
         const ThreadsRefused refusal(granted);
         Team s(8);
@@ -128,6 +133,7 @@ TEST(Team, RefusedThreadsLoseNoWork) {
 // A part that asks the team again, and two threads asking at once: the call
 // that finds the team busy runs on its own thread, and nothing waits forever.
 TEST(Team, BusyWorksOnTheCaller) {
+    SKIP_WITHOUT_THREADS();
     Team s(4);
     Count outer(8);
     std::vector<std::unique_ptr<Count>> inner;
@@ -196,6 +202,7 @@ TEST(UsableCores, ControlGroupQuota) {
 // then to two, the program may use one core, then two, whatever the machine
 // has (taskset pins the same way).
 TEST(UsableCores, FollowTheAffinityMask) {
+    SKIP_IN_BROWSER("a page cannot choose the processors it runs on");
 #if !defined(__linux__)
     GTEST_SKIP() << "sched_setaffinity is Linux's: Windows' process affinity is read by the same count, untested here";
 #else

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "texts/TestiCampi.h"
+#include "web_skips.h"
 
 namespace varenko {
 namespace {
@@ -216,6 +217,7 @@ TEST(RoundTrip, TheFormOfTestoNumeroFollowsTheDecimalExponent) {
 
 // Our texts never depend on the floating-point environment.
 TEST(RoundTrip, TheTextsDoNotDependOnTheRoundingMode) {
+    SKIP_IN_BROWSER("WebAssembly rounds to nearest only: there is no other mode to set");
     const std::vector<double> values = {12.25, 1.0625, 0.0625, 99.996, 0.1, 1.0 / 3.0, DBL_MAX,
                                         Denorm, 1e300, 3 * 0.1 / 4};
     const std::vector<std::string> texts = {"0.1", "0.3", "3.14159", "1e-5", "123456.789e-3"};
@@ -249,6 +251,7 @@ TEST(RoundTrip, TheTextsDoNotDependOnTheRoundingMode) {
 // folder and CTest hands it over in LOCPATH; one installed on the machine
 // does as well.
 TEST(RoundTrip, TheTextsDoNotDependOnTheCLocale) {
+    SKIP_IN_BROWSER("the browser's C library has the C locale only");
     const char* found = nullptr;
     // The names of glibc, then those of the Windows C libraries.
     for (const char* rowName :
