@@ -4,7 +4,7 @@
 #      are missing;
 #   2. builds Qt for Windows (DLLs, release) from Debian's own qt6-base source,
 #      fetched with apt-get source through a private sources list made from the
-#      system's own, into a cache outside the clone, reused while Qt's version,
+#      system's own (scripts/qt-source.sh), into a cache outside the clone, reused while Qt's version,
 #      the compiler's version, the configure options and the patches are the
 #      same;
 #   3. builds GoogleTest (from /usr/src/googletest) and Google Benchmark (from
@@ -71,60 +71,13 @@ if ((${#missing[@]})); then
     phase packages install_packages "${missing[@]}"
 fi
 
-# 2. Qt for Windows. Its source is Debian's, from the deb-src twins of the
-# system's own sources (the same archives, suites and components).
-qt_package=qt6-base
-sources=$cache/apt
-make_private_sources() {
-    mkdir -p "$sources/lists/partial" "$sources/archives/partial" "$sources/cache" "$sources/etc"
-    : >"$sources/etc/sources.list"
-    local f
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$f" ] || continue
-        sed -E 's/^Types:.*/Types: deb-src/' "$f" >>"$sources/etc/sources.list.d.sources"
-        echo >>"$sources/etc/sources.list.d.sources"
-    done
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [ -f "$f" ] || continue
-        sed -nE 's/^[[:space:]]*deb([[:space:]])/deb-src\1/p' "$f" >>"$sources/etc/sources.list"
-    done
-    mkdir -p "$sources/etc/parts"
-    [ -f "$sources/etc/sources.list.d.sources" ] &&
-        mv "$sources/etc/sources.list.d.sources" "$sources/etc/parts/system.sources"
-    true
-}
-private_apt() {
-    apt-get -o Dir::Etc::SourceList="$sources/etc/sources.list" \
-        -o Dir::Etc::SourceParts="$sources/etc/parts" \
-        -o Dir::State::Lists="$sources/lists" \
-        -o Dir::Cache="$sources/cache" -o Dir::Cache::Archives="$sources/archives" \
-        -o Debug::NoLocking=1 "$@"
-}
-# Fetches the Debian source package given into $src, with the private sources
-# made and read first where they are not yet.
+# 2. Qt for Windows, from Debian's own qt6-base source (scripts/qt-source.sh).
+source scripts/qt-source.sh
 src=$cache/src
-fetch_source() {
-    if [ ! -f "$sources/etc/sources.list" ]; then
-        make_private_sources
-        # A mirror that carries no sources for one suite leaves a warning only.
-        private_apt update -q || true
-    fi
-    mkdir -p "$src"
-    (cd "$src" && private_apt source -q "$1")
-}
-
-fetch_qt_source() {
-    rm -rf "$sources" "$src"
-    fetch_source "$qt_package"
-}
-if ! ls -d "$src"/qtbase-* >/dev/null 2>&1 && ! ls -d "$src"/$qt_package-* >/dev/null 2>&1; then
-    phase qt-source fetch_qt_source
+if ! ls -d "$src/$qt_package"-*/ >/dev/null 2>&1; then
+    phase qt-source qt_source "$cache"
 fi
-qt_src=$(ls -d "$src"/*/ | grep -E "/($qt_package|qtbase)[^/]*/$" | head -n1)
-qt_src=${qt_src%/}
-[ -f "$qt_src/configure" ] || fail "no Qt source in $src"
-qt_version=$(sed -nE 's/^set\(QT_REPO_MODULE_VERSION "([^"]+)"\)/\1/p' "$qt_src/.cmake.conf")
-[ -n "$qt_version" ] || fail "no Qt version in $qt_src/.cmake.conf"
+qt_source "$cache" || fail "no Qt source in $src"
 
 # What Qt for Windows is made of: a program of widgets, shipped as DLLs beside
 # it (so its LGPL terms are met by shipping its DLLs and licence texts). No
@@ -208,8 +161,10 @@ else
     phase googletest build_for_windows /usr/src/googletest "$gtest" -Dgtest_disable_pthreads=OFF
 fi
 
+# Through the same private sources as Qt's.
+fetch_benchmark_source() { (cd "$src" && _qt_private_apt "$cache/apt" source -q benchmark); }
 if ! ls -d "$src"/benchmark-*/ >/dev/null 2>&1; then
-    phase benchmark-source fetch_source benchmark
+    phase benchmark-source fetch_benchmark_source
 fi
 benchmark_src=$(ls -d "$src"/benchmark-*/ | head -n1)
 benchmark_src=${benchmark_src%/}
