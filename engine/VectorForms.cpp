@@ -26,18 +26,25 @@ void sineCosineOneAtATime(const double* x, double* s, double* c, std::size_t n) 
     for (std::size_t i = 0; i < n; ++i) sineCosine(x[i], s[i], c[i]);
 }
 
-// Whether the four-lane form was built and the processor (and its operating
-// system, which must save the wide registers) runs AVX2.
+// Whether the four-lane form was built and the processor runs it.
 bool fourLanesUsable() {
 #if defined(VARENKO_FOUR_LANES)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+    return processorRunsAvx2();
 #else
     return false;
 #endif
 }
 
 }  // namespace
+
+bool processorRunsAvx2() {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
 
 bool formAvailable(VectorForm form) {
     switch (form) {

@@ -12,6 +12,10 @@ namespace varenko {
 enum class VectorForm { Scalar, TwoLanes, FourLanes };
 
 bool formAvailable(VectorForm form);
+// Whether the processor (and its operating system, which must save the wide
+// registers) runs AVX2; false where the compiler cannot ask. Asked once by
+// each user of AVX2 code, the engine's four lanes and the rasteriser's loops.
+bool processorRunsAvx2();
 // The widest available form, chosen once.
 VectorForm chosenForm();
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/VectorForms.h"
 #include "ui/Drawing/LoopData.h"
 #include "ui/Drawing/Numbers.h"
 
@@ -20,22 +21,13 @@ namespace {
 
 const VectorLoops baselineBuilt{baseline::prepare, baseline::locate, baseline::summarise};
 
-bool avx2Runs() {
-#if defined(VARENKO_RASTER_AVX2)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
-}
-
 }  // namespace
 
 const VectorLoops& baselineLoops() { return baselineBuilt; }
 
 const VectorLoops* avx2Loops() {
 #if defined(VARENKO_RASTER_AVX2)
-    static const bool runs = avx2Runs();
+    static const bool runs = processorRunsAvx2();
     return runs ? &avx2LoopsBuilt : nullptr;
 #else
     return nullptr;
