@@ -147,3 +147,34 @@ void summarise(const float* xy, const Located& at, std::size_t n, Summary& out) 
     }
     out = {flags, forward, fit, colLo, colHi, rowLo, rowHi};
 }
+
+// Coordinate v in twips carried along the first device pixels of its axis'
+// design pixels (Carrying, LoopData.h). first(i) is DesignPixels' (ui/Twips.h),
+// computed here rather than looked up, so that a point carries the same at
+// any size of picture. A NaN stays a NaN and an infinity the same infinity;
+// a coordinate a float cannot hold once carried is held at 3e38, so that
+// only what was not finite is not finite after.
+static inline double firstDevicePixel(int i, double m) {
+    constexpr double twips = 15.0;
+    return -floorSmall(-(static_cast<double>(15 * i) * m / twips - 0.5));  // the ceiling
+}
+static inline float carriedTo(float v, double m, double toLattice) {
+    const double u = static_cast<double>(v) / 15.0;  // as the rule has it
+    // Beyond 10^7 design pixels, far off any picture, by m per design pixel.
+    constexpr double most = 1e7;
+    const double inside = clampTo(u, -most, most);
+    const int i = floorSmall(inside);
+    const double from = firstDevicePixel(i, m), width = firstDevicePixel(i + 1, m) - from;
+    double t = (from + (inside - i) * width + (u - inside) * m) * toLattice;
+    constexpr double big = 3e38, most64 = 1.79e308;
+    t = t > big && t < most64 ? big : t;
+    t = t < -big && t > -most64 ? -big : t;
+    return static_cast<float>(t);
+}
+
+// The n points (x, y pairs in twips) of xy carried to the lattice, in place.
+void carry(const Carrying& c, float* xy, std::size_t n) {
+    float* __restrict io = xy;
+    const double m = c.m, toLattice = c.toLattice;
+    for (std::size_t j = 0; j < 2 * n; ++j) io[j] = carriedTo(io[j], m, toLattice);
+}
