@@ -174,6 +174,29 @@ BENCHMARK_CAPTURE(BM_rasteriser, steep, steepL)
     ->Args({10000000, 1})->Args({10000000, 2})->Args({10000000, 4})->Args({10000000, 8})->Args({10000000, 0})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same at the zoom of an enlarged view maximised on a full HD screen
+// (1.69), where a curve's points are carried to the device pixels first, on a
+// buffer of that zoom. Args: N, threads (0: one per core).
+void BM_rasteriserAtZoom(benchmark::State& state, double l) {
+    const std::int64_t N = state.range(0);
+    const std::vector<float> xy = profile(N, l);
+    constexpr double zoom = 1.69;
+    const int w = static_cast<int>(std::lround(461 * zoom)), h = static_cast<int>(std::lround(253 * zoom));
+    std::vector<std::uint32_t> pixels(std::size_t(w) * std::size_t(h), 0xFFFFFFFFu);
+    Rasteriser r(PixelBuffer{pixels.data(), w, w, h}, zoom, 1.0);
+    if (state.range(1) > 0) r.setThreads(static_cast<unsigned>(state.range(1)));
+    for (auto _ : state) {
+        r.drawPolyline(xy, 0xFF000000u);
+        benchmark::ClobberMemory();
+    }
+    perSample(state, N);
+}
+BENCHMARK_CAPTURE(BM_rasteriserAtZoom, smooth, smoothL)
+    ->Args({1000, 0})->Args({1000000, 1})->Args({1000000, 0})->Args({10000000, 1})->Args({10000000, 2})
+    ->Args({10000000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_rasteriserAtZoom, steep, steepL)
+    ->Args({10000000, 1})->Args({10000000, 2})->Args({10000000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The smooth curve held in memory drawn on a picture area, whole and one
 // drawSegment() call per segment (each a polyline of two points).
 void BM_drawPolyline(benchmark::State& state) {

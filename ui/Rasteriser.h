@@ -39,12 +39,13 @@
 // design pixel), from their points carried there along the design pixels'
 // device pixels. A coordinate at fraction phi of design pixel i goes to
 // device pixel first(i) + phi (first(i + 1) - first(i)) (DesignPixels), and
-// by m per design pixel beyond the picture, then to k times fewer lattice
+// by m per design pixel far off the picture, then to k times fewer lattice
 // pixels. So below m = 2 a curve is one device pixel wide, with no thicker
-// dots where a design pixel has two device pixels, and a curve point in a
-// design pixel lies in that pixel's band (on a grid line, on its pixels).
-// At a whole m nothing is carried and the rule is the decoration's: at m = 1
-// every curve is what the decoration rule draws, pixel for pixel.
+// dots where a design pixel has two device pixels, and each of its points
+// lies in its design pixel's band (a point on a grid line, on that line's
+// pixels); above, within k - 1 pixels of it. At a whole m nothing is carried
+// and the rule is the decoration's: at m = 1 every curve is what the
+// decoration rule draws, pixel for pixel.
 //
 // A polyline has the pixels of its segments drawn one by one. Most are
 // drawn faster: where x never decreases along it (every curve of a plot),

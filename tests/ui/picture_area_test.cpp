@@ -540,8 +540,9 @@ TEST(PictureArea, ResizeKeepsTheCurvesWhereTheyWere) {
 }
 
 // The zoom of the design: the decoration and the curves at twips x zoom / 15
-// logical pixels, lines round(zoom x ratio) device pixels wide, as the
-// rasteriser draws them on a bare buffer of the same size.
+// logical pixels, decoration lines round(zoom x ratio) device pixels wide and
+// curves max(1, floor(zoom x ratio)), as the rasteriser draws them on a bare
+// buffer of the same size.
 TEST(PictureArea, ZoomDrawsDecorationAndCurvesAtTheZoom) {
     for (const double ratio : {1.0, 1.5, 2.0}) {
         QScreen* screen = ratio == 1.0 ? QGuiApplication::primaryScreen() : screenAtRatio(ratio);
@@ -561,8 +562,8 @@ TEST(PictureArea, ZoomDrawsDecorationAndCurvesAtTheZoom) {
                                zoom, ratio);
             const float line1[] = {120, 3720, 6600, 3720}, line2[] = {120, 120, 120, 3720};
             const float curve[] = {120, 220, 6615, 1500};
-            r.drawPolyline(line1, 0xFF000000u);
-            r.drawPolyline(line2, 0xFF000000u);
+            r.drawSegments(line1, 0xFF000000u);
+            r.drawSegments(line2, 0xFF000000u);
             r.drawPolyline(curve, red);
             EXPECT_TRUE(samePicture(picture, expected)) << "zoom " << zoom << ", ratio " << ratio;
         }

@@ -818,6 +818,7 @@ TEST(Rasteriser, VectorLoopsGiveTheBaselinesBits) {
             wide->summarise(xy.data(), la, chunkPoints, sb);
             ASSERT_EQ(std::memcmp(&sa, &sb, sizeof sa), 0) << "summarise, zoom " << zoom << ", ratio " << ratio;
             const CurveLattice lattice = curveLatticeOf(PixelBuffer{pixels.data(), 805, 805, 517}, zoom * ratio);
+            if (!lattice.carries) continue;
             std::vector<float> ca = xy, cb = xy;
             plain.carry(lattice.carrying, ca.data(), chunkPoints);
             wide->carry(lattice.carrying, cb.data(), chunkPoints);

@@ -56,8 +56,8 @@ public:
     // Draws a polyline with r and keeps its points, in storage from spares
     // where there is some. Where they would take the record beyond
     // capPoints, it keeps the polyline's runs instead (CurveRuns,
-    // ui/Rasteriser.h), far fewer numbers that draw the same pixels at any
-    // zoom and size; where those too would, or the polyline goes back in x,
+    // ui/Rasteriser.h), far fewer numbers that draw the same pixels at r's
+    // m and any size; where those too would, or the polyline goes back in x,
     // it keeps none until clear(). Returns how many points it drew.
     std::size_t draw(const Rasteriser& r, SpareStorage& spares, std::size_t points, const PointSource& source,
                      std::uint32_t colour);

@@ -148,33 +148,46 @@ void summarise(const float* xy, const Located& at, std::size_t n, Summary& out) 
     out = {flags, forward, fit, colLo, colHi, rowLo, rowHi};
 }
 
-// Coordinate v in twips carried along the first device pixels of its axis'
-// design pixels (Carrying, LoopData.h). first(i) is DesignPixels' (ui/Twips.h),
-// computed here rather than looked up, so that a point carries the same at
-// any size of picture. A NaN stays a NaN and an infinity the same infinity;
-// a coordinate a float cannot hold once carried is held at 3e38, so that
-// only what was not finite is not finite after.
-static inline double firstDevicePixel(int i, double m) {
-    constexpr double twips = 15.0;
-    return -floorSmall(-(static_cast<double>(15 * i) * m / twips - 0.5));  // the ceiling
-}
-static inline float carriedTo(float v, double m, double toLattice) {
-    const double u = static_cast<double>(v) / 15.0;  // as the rule has it
-    // Beyond 10^7 design pixels, far off any picture, by m per design pixel.
-    constexpr double most = 1e7;
-    const double inside = clampTo(u, -most, most);
-    const int i = floorSmall(inside);
-    const double from = firstDevicePixel(i, m), width = firstDevicePixel(i + 1, m) - from;
-    double t = (from + (inside - i) * width + (u - inside) * m) * toLattice;
-    constexpr double big = 3e38, most64 = 1.79e308;
-    t = t > big && t < most64 ? big : t;
-    t = t < -big && t > -most64 ? -big : t;
-    return static_cast<float>(t);
-}
-
-// The n points (x, y pairs in twips) of xy carried to the lattice, in place.
+// The n points (x, y pairs in twips) of xy carried to the lattice, in place
+// (Carrying, LoopData.h), a chunk's worth at a time, in passes the vectoriser
+// takes whole, in single precision (eight lanes), which is the points' own.
+// The design pixel of a coordinate is the one that holds it in twips, 15 i
+// <= v < 15 (i + 1): from a product, put right by comparisons, exact in
+// single precision up to 10^6 design pixels, where it rounds across an edge;
+// so one on an edge carries to its first device pixel exactly. A NaN stays
+// a NaN and an infinity the same infinity; a finite coordinate a float
+// cannot hold once carried is held at 3e38.
 void carry(const Carrying& c, float* xy, std::size_t n) {
-    float* __restrict io = xy;
-    const double m = c.m, toLattice = c.toLattice;
-    for (std::size_t j = 0; j < 2 * n; ++j) io[j] = carriedTo(io[j], m, toLattice);
+    constexpr float twips = 15.0f, perTwip = 1.0f / 15.0f, big = 3e38f;
+    const float beyond = static_cast<float>(c.m / 15.0), toLattice = static_cast<float>(c.toLattice);
+    const float lo = -2.0f * twips, hi = static_cast<float>(c.most) * twips;
+    const int* first = c.first;
+    float inside[2 * chunkPoints];
+    int at[2 * chunkPoints];
+    for (std::size_t done = 0; done < 2 * n;) {
+        const std::size_t count = 2 * n - done < 2 * chunkPoints ? 2 * n - done : 2 * chunkPoints;
+        float* __restrict io = xy + done;
+        for (std::size_t j = 0; j < count; ++j) {
+            const float v = io[j];
+            const float above = v > lo ? v : lo;  // a NaN goes to lo
+            const float in = above < hi ? above : hi;
+            const float q = in * perTwip;
+            const int t = static_cast<int>(q);
+            const int i = t - (static_cast<float>(t) > q ? 1 : 0);
+            const int up = twips * static_cast<float>(i + 1) <= in ? 1 : 0;
+            const int down = twips * static_cast<float>(i) > in ? 1 : 0;
+            inside[j] = in;
+            at[j] = i + up - down;
+        }
+        for (std::size_t j = 0; j < count; ++j) {
+            const int i = at[j];
+            const float v = io[j];
+            const float from = static_cast<float>(first[i]), width = static_cast<float>(first[i + 1] - first[i]);
+            const float phi = (inside[j] - twips * static_cast<float>(i)) * perTwip;
+            const float t = (from + phi * width + (v - inside[j]) * beyond) * toLattice;
+            const float held = t < big ? (t > -big ? t : -big) : big;
+            io[j] = (v - v) == 0.0f ? held : t;
+        }
+        done += count;
+    }
 }

@@ -55,8 +55,14 @@ Raster rasterOf(const PixelBuffer& target, int k, double scale) {
 }
 
 CurveLattice curveLatticeOf(const PixelBuffer& target, double m) {
+    // 4096 design pixels, some four full HD screens wide at zoom 1: beyond
+    // any picture's edge by far.
+    constexpr int extent = 4096;
     const int k = std::max(1, static_cast<int>(std::floor(m)));
-    return {rasterOf(target, k, k), m != k, {m, static_cast<double>(twipsPerPixel) / k}};
+    CurveLattice l{rasterOf(target, k, k), m != k, Axis(m, extent), {}};
+    // The table holds first(i) for i = -2 .. extent + 2.
+    l.carrying = {m, static_cast<double>(twipsPerPixel) / k, extent + 1.0, l.carriedBy.firsts()};
+    return l;
 }
 
 PointSource carriedSource(const CurveLattice& lattice, const PointSource& source) {

@@ -60,8 +60,9 @@ Raster rasterOf(const PixelBuffer& target, int k, double scale);
 // scale k = max(1, floor(m)), and, where m is not k, the carrying of the
 // curve's points to it along the design pixels' device pixels at m.
 struct CurveLattice {
-    Raster raster;  // rasterOf(target, k, k)
-    bool carries;   // m != k
+    Raster raster;   // rasterOf(target, k, k)
+    bool carries;    // m != k
+    Axis carriedBy;  // the design pixels at m, both axes, over the same extent at any size
     Carrying carrying;
 };
 CurveLattice curveLatticeOf(const PixelBuffer& target, double m);
