@@ -1,8 +1,9 @@
 #pragma once
 // The rule of ui/Rasteriser.h itself, segment by segment: the reference that
 // every faster way of drawing is held to (the tests compare them pixel for
-// pixel), for decoration lines and, on the curve's lattice, for curves. Its points come from a source a chunk at a time (Walk), prepared by
-// the vector loops.
+// pixel), for decoration lines and, on a curve's lattice, for curves. Its
+// points come from a source a chunk at a time (Walk), prepared by the vector
+// loops.
 
 #include <cstddef>
 #include <cstdint>
