@@ -621,7 +621,7 @@ TEST(Rasteriser, CurvesBelowTwoPixelsAPixelHaveNoThickerDots) {
 // that go back in x are not kept whole.
 class KeptRuns : public ::testing::TestWithParam<ColumnCase> {};
 
-TEST_P(KeptRuns, DrawTheSamePixelsAtAnyZoomAndSize) {
+TEST_P(KeptRuns, DrawTheSamePixelsAtTheirScaleAndAnySize) {
     const ColumnCase& c = GetParam();
     const std::size_t points = c.xy.size() / 2;
     bool goesBack = false;
