@@ -26,22 +26,25 @@ std::optional<double> scaleIfAny(double height, double maximum) {
 
 }  // namespace
 
-PlotCommand::PlotCommand(const LineData& line, double N, std::vector<double>& V,
-                         std::vector<double>& I, const MemoryBudget& budget, PictureArea& main,
-                         PlotTarget& target)
+PlotCommand::PlotCommand(const LineData& line, double N, SharedModuli& V, SharedModuli& I,
+                         const MemoryBudget& budget, PictureArea& main, PlotTarget& target)
     : steps_(isLongPlot(N)),
       N_(N),
       l_(line.l),
       separator_(decimalSeparator()),
-      V_(V),
-      I_(I),
       main_(main),
       target_(target),
       geometry_(target.geometry()) {
+    // A picture that shows the arrays' curves keeps them for as long as it
+    // does; this plot samples into arrays of its own.
+    for (SharedModuli* arrays : {&V, &I})
+        if (!*arrays || arrays->use_count() > 1) *arrays = std::make_shared<std::vector<double>>();
+    V_ = V;
+    I_ = I;
     bool dimensioned = false;  // set on the sampling's thread, read once it has ended
     try {
         maxima_ = steps_.run([&](std::stop_token stop) {
-            return CampionaLinea(line, N, V, I,
+            return CampionaLinea(line, N, *V_, *I_,
                                  {.budget = budget,
                                   .stop = stop,
                                   .dimensioned = [&] { dimensioned = true; }});
@@ -59,15 +62,15 @@ PlotCommand::PlotCommand(const LineData& line, double N, std::vector<double>& V,
         drawAside(*target_.picture(), *kV, scaleIfAny(geometry_.heightI, maxima_.Imax));
 }
 
-CurveSink PlotCommand::into(PictureArea::Draft& draft, std::uint32_t colour) {
-    return [&draft, colour](std::size_t points, const PointSource& source) {
-        return draft.drawPolyline(points, source, QColor(QRgb(colour)));
+KeepingCurveSink PlotCommand::into(PictureArea::Draft& draft, std::uint32_t colour) {
+    return [&draft, colour](std::size_t points, const PointSource& source, const PointSource& again) {
+        return draft.drawPolyline(points, source, QColor(QRgb(colour)), again);
     };
 }
 
-CurveSink PlotCommand::onto(PictureArea& picture, std::uint32_t colour) {
-    return [&picture, colour](std::size_t points, const PointSource& source) {
-        return picture.drawPolyline(points, source, QColor(QRgb(colour)));
+KeepingCurveSink PlotCommand::onto(PictureArea& picture, std::uint32_t colour) {
+    return [&picture, colour](std::size_t points, const PointSource& source, const PointSource& again) {
+        return picture.drawPolyline(points, source, QColor(QRgb(colour)), again);
     };
 }
 
@@ -86,8 +89,8 @@ void PlotCommand::drawAside(PictureArea& aside, double kV, std::optional<double>
     } catch (const Cancelled&) {
         // A cancelled plot gives its memory back: the arrays would hold a
         // profile that was never shown.
-        std::vector<double>().swap(V_);
-        std::vector<double>().swap(I_);
+        std::vector<double>().swap(*V_);
+        std::vector<double>().swap(*I_);
         throw;
     }
 }

@@ -74,17 +74,18 @@ enum class LineStyle { Solid, Dotted };
 // throw.
 using PointSource = std::function<std::size_t(std::size_t first, std::size_t count, float* xy)>;
 
-// What drawing a polyline whose x never decreases takes again at any zoom,
-// ratio and size, far fewer numbers than its points: the runs of design rows
-// it marks in each design column (zoom does not change which design pixels a
-// run marks, only their device pixels), and its few segments that are in no
-// run, as they were given.
+// What drawing a polyline whose x never decreases takes again at the m it
+// was drawn at (zoom * ratio, scale), at any size, far fewer numbers than
+// its points: the runs of design rows it marks in each design column, and
+// its few segments that are in no run, as they were given. At another m the
+// polyline is drawn again from its points.
 struct CurveRuns {
     struct Run {
         int column, top, bottom;  // design pixels
     };
     std::vector<Run> runs;
     std::vector<float> segments;  // x0, y0, x1, y1 in twips, one after another
+    double scale = 0.0;           // the m it was gathered at
     // false: the polyline went back in x, or the record would take more than
     // room numbers (a float each, three a run); it is then not all of it.
     bool whole = true;
@@ -125,11 +126,14 @@ public:
     // The same for points from a source. Returns how many points it drew:
     // fewer than points when the source ended early.
     std::size_t drawPolyline(std::size_t points, const PointSource& source, std::uint32_t colour) const;
-    // The same, keeping into record what drawing it again takes.
+    // The same, keeping into record what drawing it again at this m takes.
     std::size_t drawPolyline(std::size_t points, const PointSource& source, std::uint32_t colour,
                              CurveRuns& record) const;
-    // A polyline kept so, drawn again: the same pixels as the polyline.
+    // A polyline kept so, drawn again: at the record's m, the same pixels as
+    // the polyline.
     void drawRuns(const CurveRuns& record, std::uint32_t colour) const;
+    // m: device pixels per logical pixel of the design at zoom 1.
+    double scale() const { return scale_; }
 
 private:
     bool empty() const;
