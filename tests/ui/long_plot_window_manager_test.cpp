@@ -257,6 +257,35 @@ TEST_P(RedrawAfterPlot, EscapeDuringTheRedrawLeavesTheGridUntilTheNextZoom) {
     EXPECT_EQ(picture()->picture(), before);
 }
 
+// The view's long curves keep the samples they were plotted from: the main
+// window's next plot samples into arrays of its own, and a change of the
+// view's zoom after it draws the view's curves from the old ones (read
+// after their release, they would fail under AddressSanitizer).
+TEST_F(LongPlotTest, TheViewsLongCurvesOutliveTheMainWindowsNextPlot) {
+    click("Option1");
+    type("Text9", QStringLiteral("2000000"));
+    click("Command6");
+    ASSERT_TRUE(messages.isEmpty());
+    view()->showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view()->isMaximized(); }, 5000));
+    ASSERT_TRUE(drawnToTheEnd(view()->picture()));
+
+    click("Option2");
+    type("Text9", shortN);
+    click("Command2");
+    ASSERT_EQ(form->moduliV().size(), 1002u);
+    ASSERT_TRUE(resizedTo(view(), view()->size() * 3 / 4));
+    ASSERT_TRUE(drawnToTheEnd(view()->picture()));
+    const QImage redrawn = view()->picture()->picture();
+
+    // The same plot again, over the same curves, changes no pixel.
+    click("Option1");
+    type("Text9", QStringLiteral("2000000"));
+    click("Command6");
+    ASSERT_TRUE(messages.isEmpty());
+    EXPECT_EQ(view()->picture()->picture(), redrawn);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Windows, RedrawAfterPlot,
     ::testing::Values(RedrawCase{"MainWindow2e6", "Command2", "2000000"},
