@@ -1,9 +1,10 @@
 // The picture area both windows draw their plots on: which pixels a segment
 // marks (read from the kept picture), that a polyline is exactly its
 // segments, that the picture survives repaints and screen changes and is
-// drawn afresh at a new zoom or screen ratio (scaled, with no holes, beyond
-// the points it keeps), the decoration lines, the single-precision gate and
-// the mouse report.
+// drawn afresh at a new zoom or screen ratio (past the points it keeps, from
+// the curves' sources off the window's thread; scaled, with no holes, where
+// it keeps nothing to draw them from), the decoration lines, the
+// single-precision gate and the mouse report.
 #include "ui/PictureArea.h"
 
 #include "core/Fault.h"
