@@ -233,42 +233,34 @@ void zoomTo(PictureArea& area, QSize atOne, double zoom) {
     benchmark::DoNotOptimize(area.picture());
 }
 
-// A change of zoom after a curve is drawn (a window resized, a view whose
-// size the window manager settles late): the picture drawn afresh, from the
-// curve's points up to the points a picture keeps, from its runs beyond
-// (kept at both zooms after the first change).
-void BM_zoomChange(benchmark::State& state) {
+// A curve of N points kept with its source, then the area zoomed back and
+// forth between zooms a and b (from c, the zoom before the first change).
+void zoomBackAndForth(benchmark::State& state, double a, double b, double c) {
     ensureApplication();
     const std::int64_t N = state.range(0);
     const auto xy = std::make_shared<const std::vector<float>>(profile(N));
     auto area = pictureArea(6975, 3855);
     drawKept(*area, xy);
     const QSize size = area->size();
-    bool zoomed = false;
+    zoomTo(*area, size, c);
+    bool toA = false;
     for (auto _ : state) {
-        zoomed = !zoomed;
-        zoomTo(*area, size, zoomed ? 1.19 : 1.0);
+        toA = !toA;
+        zoomTo(*area, size, toA ? a : b);
     }
 }
+
+// A change of zoom after a curve is drawn (a window resized, a view whose
+// size the window manager settles late): the picture drawn afresh, from the
+// curve's points up to the points a picture keeps, from its runs beyond
+// (kept at both zooms after the first change).
+void BM_zoomChange(benchmark::State& state) { zoomBackAndForth(state, 1.19, 1.0, 1.0); }
 BENCHMARK(BM_zoomChange)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same between two zooms other than the one a curve past the points a
 // picture keeps was drawn at: each change draws it from its source, as a
 // long step.
-void BM_zoomChangeFromTheSource(benchmark::State& state) {
-    ensureApplication();
-    const std::int64_t N = state.range(0);
-    const auto xy = std::make_shared<const std::vector<float>>(profile(N));
-    auto area = pictureArea(6975, 3855);
-    drawKept(*area, xy);
-    const QSize size = area->size();
-    zoomTo(*area, size, 1.5);
-    bool zoomed = false;
-    for (auto _ : state) {
-        zoomed = !zoomed;
-        zoomTo(*area, size, zoomed ? 1.19 : 1.72);
-    }
-}
+void BM_zoomChangeFromTheSource(benchmark::State& state) { zoomBackAndForth(state, 1.19, 1.72, 1.5); }
 BENCHMARK(BM_zoomChangeFromTheSource)->Arg(10000000)->Arg(100000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_drawSegmentEach(benchmark::State& state) {

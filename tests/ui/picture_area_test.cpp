@@ -803,13 +803,20 @@ TEST(PictureArea, AKeptSourceHoldsItsArrays) {
     EXPECT_TRUE(samePicture(redrawn(*area), expected));
 }
 
+// A picture with a long plot drawn at zoom 1, laid out at another zoom,
+// where it is to draw the plot again from its source.
+std::unique_ptr<PictureArea> zoomedAfter(const LongPlot& plot, double zoom) {
+    auto area = atZoom(1.0);
+    plot.drawOn(*area);
+    zoomTo(*area, zoom);
+    return area;
+}
+
 // A clear before the curves are drawn again drops the drawing; a curve drawn
 // meanwhile comes back after them, in its order.
 TEST(PictureArea, AClearBeforeTheRedrawDropsIt) {
     const LongPlot plot;
-    auto area = atZoom(1.0);
-    plot.drawOn(*area);
-    zoomTo(*area, 1.7);
+    auto area = zoomedAfter(plot, 1.7);
     ASSERT_TRUE(area->redrawing());
     area->clear();
     EXPECT_FALSE(area->redrawing());
@@ -819,9 +826,7 @@ TEST(PictureArea, AClearBeforeTheRedrawDropsIt) {
 
 TEST(PictureArea, ACurveDrawnBeforeTheRedrawComesBackAfterTheLongCurves) {
     const LongPlot plot;
-    auto area = atZoom(1.0);
-    plot.drawOn(*area);
-    zoomTo(*area, 1.7);
+    auto area = zoomedAfter(plot, 1.7);
     ASSERT_TRUE(area->redrawing());
     drawSegment(*area, 120, 3720, 6615, 120, QColor(0, 0, 255));
     auto fresh = atZoom(1.7);
