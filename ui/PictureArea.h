@@ -118,6 +118,10 @@ public:
     // or, for a draft of what it showed, its curves: false then, and nothing
     // changes.
     bool put(Draft&& draft);
+    // Lets go of the sources of the long curves it keeps, and of the sample
+    // arrays they hold, for a plot the memory is short for: at a zoom or
+    // ratio their runs were not drawn at, those curves are then scaled.
+    void forgetSources() { kept_.forgetSources(); }
     // Whether the picture shows its decoration alone while its curves are
     // drawn again from their sources, off the window's thread.
     bool redrawing() const {

@@ -1,8 +1,12 @@
 #include "ui/PlotCommand.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QWidget>
 
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <stop_token>
 #include <utility>
 
@@ -24,6 +28,15 @@ std::optional<double> scaleIfAny(double height, double maximum) {
     }
 }
 
+// Whether the budget grants the two arrays of a plot of N steps afresh, as
+// the sampling counts them (N + 2 doubles each, N + 1 rounded); a count the
+// sampling refuses anyway is granted here.
+bool grantsNewArrays(const MemoryBudget& budget, double N) {
+    const double bytes = 2.0 * (std::nearbyint(N + 1) + 1) * sizeof(double);
+    if (!(bytes > 0 && bytes < 0x1p62)) return true;
+    return budget.grants(static_cast<std::uint64_t>(bytes));
+}
+
 }  // namespace
 
 PlotCommand::PlotCommand(const LineData& line, double N, SharedModuli& V, SharedModuli& I,
@@ -36,7 +49,13 @@ PlotCommand::PlotCommand(const LineData& line, double N, SharedModuli& V, Shared
       target_(target),
       geometry_(target.geometry()) {
     // A picture that shows the arrays' curves keeps them for as long as it
-    // does; this plot samples into arrays of its own.
+    // does; this plot samples into arrays of its own. Where the memory is
+    // short for new arrays, the pictures let go of the old ones, which the
+    // sampling then reuses, as it does arrays no picture holds.
+    const auto held = [&] { return !V || !I || V.use_count() > 1 || I.use_count() > 1; };
+    if (held() && !grantsNewArrays(budget, N))
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* picture = qobject_cast<PictureArea*>(w)) picture->forgetSources();
     for (SharedModuli* arrays : {&V, &I})
         if (!*arrays || arrays->use_count() > 1) *arrays = std::make_shared<std::vector<double>>();
     V_ = V;

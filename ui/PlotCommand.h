@@ -29,7 +29,8 @@ public:
     // in target's picture. The user's input is dropped, and Escape cancels,
     // for as long as this object lives. The pictures keep V and I, shared, to
     // draw long curves again at another zoom: arrays a picture holds are
-    // first replaced by arrays of their own (never sampled over).
+    // first replaced by arrays of their own (never sampled over), unless the
+    // budget is short for new ones; the pictures then let go of them.
     PlotCommand(const LineData& line, double N, SharedModuli& V, SharedModuli& I, const MemoryBudget& budget,
                 PictureArea& main, PlotTarget& target);
 

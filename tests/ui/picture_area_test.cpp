@@ -803,6 +803,22 @@ TEST(PictureArea, AKeptSourceHoldsItsArrays) {
     EXPECT_TRUE(samePicture(redrawn(*area), expected));
 }
 
+// Sources let go of (memory short for a plot): at another zoom the long
+// curves are scaled, with nothing drawn off the window's thread; back at
+// their own zoom their runs draw them as they were.
+TEST(PictureArea, ForgottenSourcesLeaveTheLongCurvesToTheirRuns) {
+    const LongPlot plot;
+    auto area = atZoom(1.0);
+    plot.drawOn(*area);
+    const QImage atOne = area->picture();
+    area->forgetSources();
+    zoomTo(*area, 2.0);
+    EXPECT_FALSE(area->redrawing());
+    EXPECT_FALSE(samePicture(area->picture(), atZoom(2.0)->picture())) << "the curves are there, scaled";
+    zoomTo(*area, 1.0);
+    EXPECT_TRUE(samePicture(area->picture(), atOne));
+}
+
 // A picture with a long plot drawn at zoom 1, laid out at another zoom,
 // where it is to draw the plot again from its source.
 std::unique_ptr<PictureArea> zoomedAfter(const LongPlot& plot, double zoom) {

@@ -148,6 +148,13 @@ bool KeptPoints::redraw(const Rasteriser& r, std::stop_token stop) {
     return true;
 }
 
+void KeptPoints::forgetSources() {
+    for (auto& line : polylines_)
+        if (line->again)
+            line = std::make_shared<Polyline>(
+                Polyline{nullptr, line->points, line->room, line->colour, line->runs, {}, line->latest});
+}
+
 void KeptPoints::clear(SpareStorage& spares) {
     for (const auto& line : polylines_)
         if (line.use_count() == 1 && line->xy && keepsStorageOf(line->room))

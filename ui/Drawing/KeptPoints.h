@@ -81,6 +81,9 @@ public:
     // Keeps nothing, giving the storage of long polylines that no copy
     // shares to spares.
     void clear(SpareStorage& spares);
+    // Lets go of every source kept (and of what it holds): the polylines
+    // kept by their runs then draw only at the m of those.
+    void forgetSources();
 
 private:
     // A polyline as drawn: its points in twips, or its runs, and its
