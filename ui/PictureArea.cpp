@@ -169,7 +169,7 @@ void PictureArea::scheduleRedraw() const {
 void PictureArea::drawBehindAside() {
     scheduled_ = false;
     follow();
-    if (!behind_ || drawingBehind_) return;
+    if (!behind_ || drawingBehind_ || shown_.image.isNull()) return;
     if (LongSteps::running()) {
         // Another command's steps: input is dropped until they end, and a
         // plot or a clear may come with them.
@@ -181,7 +181,9 @@ void PictureArea::drawBehindAside() {
     const QPointer<PictureArea> alive(this);
     try {
         LongSteps steps(true);
-        while (alive && behind_) {
+        // An empty picture (hidden, or of no size) has nothing to draw on:
+        // its next size draws the curves.
+        while (alive && behind_ && !shown_.image.isNull()) {
             Draft d = draft(false);
             steps.run([&](std::stop_token stop) { d.catchUp(stop); });
             // Refused when the picture changed meanwhile: drawn again for
@@ -263,7 +265,7 @@ bool PictureArea::put(Draft&& draft) {
     // What the draft did not take goes back beside what clear() kept, within
     // the same bound.
     spares_.keepAll(std::move(draft.spares_));
-    if (behind_) scheduleRedraw();
+    if (behind_ && !shown_.image.isNull()) scheduleRedraw();
     update();
     return true;
 }

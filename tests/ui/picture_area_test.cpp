@@ -851,6 +851,21 @@ TEST(PictureArea, ACurveDrawnBeforeTheRedrawComesBackAfterTheLongCurves) {
     EXPECT_TRUE(samePicture(redrawn(*area), fresh->picture()));
 }
 
+// A picture left with no size before its curves are drawn again (a window
+// minimised, a layout squeezed to nothing) draws them at its next size.
+TEST(PictureArea, APictureOfNoSizeDrawsItsLongCurvesAtItsNextSize) {
+    const LongPlot plot;
+    auto area = zoomedAfter(plot, 1.7);
+    ASSERT_TRUE(area->redrawing());
+    area->resize(2 * PictureArea::borderPx, 2 * PictureArea::borderPx);
+    ASSERT_TRUE(area->picture().isNull());
+    QTest::qWait(100);
+    zoomTo(*area, 1.5);
+    auto fresh = atZoom(1.5);
+    plot.drawOn(*fresh);
+    EXPECT_TRUE(samePicture(redrawn(*area), fresh->picture()));
+}
+
 // A short curve kept by its runs (the points kept before it fill the
 // record) is drawn again from its source at once, on the window's thread.
 TEST(PictureArea, AShortCurveKeptByItsRunsIsDrawnAgainAtOnce) {
