@@ -22,6 +22,7 @@
 #include "tests/ui/picture_drawing.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,7 @@
 #include <sched.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -233,27 +235,56 @@ void BM_clearAndDrawPolyline(benchmark::State& state) {
 }
 BENCHMARK(BM_clearAndDrawPolyline)->Arg(1000)->Arg(100000)->Arg(131070)->Arg(131071)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A change of zoom after a curve is drawn (a window resized, a view whose
-// size the window manager settles late): the picture drawn afresh, from the
-// curve's points up to the points a picture keeps, from its runs beyond.
-void BM_zoomChange(benchmark::State& state) {
+// A curve drawn on a picture area with a source the area keeps, as a plot
+// draws it: the points in twips, held by the source.
+void drawKept(PictureArea& area, std::shared_ptr<const std::vector<float>> xy) {
+    const varenko::ui::PointSource source = [xy](std::size_t first, std::size_t count, float* out) {
+        std::copy_n(xy->data() + 2 * first, 2 * count, out);
+        return count;
+    };
+    area.drawPolyline(xy->size() / 2, source, Qt::black, source);
+}
+
+// The area laid out at a zoom of its size at zoom 1, and its picture once
+// drawn to the end (long curves drawn again from their source off the
+// window's thread, whose long step runs from the event loop).
+void zoomTo(PictureArea& area, QSize atOne, double zoom) {
+    area.resize(int(std::lround((atOne.width() - 2 * PictureArea::borderPx) * zoom)) + 2 * PictureArea::borderPx,
+                int(std::lround((atOne.height() - 2 * PictureArea::borderPx) * zoom)) + 2 * PictureArea::borderPx);
+    area.setZoom(zoom);
+    while (area.redrawing()) QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(area.picture());
+}
+
+// A curve of N points kept with its source, then the area zoomed back and
+// forth between zooms a and b (from c, the zoom before the first change).
+void zoomBackAndForth(benchmark::State& state, double a, double b, double c) {
     ensureApplication();
     const std::int64_t N = state.range(0);
-    const std::vector<float> xy = profile(N);
+    const auto xy = std::make_shared<const std::vector<float>>(profile(N));
     auto area = pictureArea(6975, 3855);
-    drawPolyline(*area, xy, Qt::black);
+    drawKept(*area, xy);
     const QSize size = area->size();
-    bool zoomed = false;
+    zoomTo(*area, size, c);
+    bool toA = false;
     for (auto _ : state) {
-        zoomed = !zoomed;
-        const double zoom = zoomed ? 1.19 : 1.0;
-        area->resize(int(std::lround((size.width() - 2 * PictureArea::borderPx) * zoom)) + 2 * PictureArea::borderPx,
-                     int(std::lround((size.height() - 2 * PictureArea::borderPx) * zoom)) + 2 * PictureArea::borderPx);
-        area->setZoom(zoom);
-        benchmark::DoNotOptimize(area->picture());
+        toA = !toA;
+        zoomTo(*area, size, toA ? a : b);
     }
 }
+
+// A change of zoom after a curve is drawn (a window resized, a view whose
+// size the window manager settles late): the picture drawn afresh, from the
+// curve's points up to the points a picture keeps, from its runs beyond
+// (kept at both zooms after the first change).
+void BM_zoomChange(benchmark::State& state) { zoomBackAndForth(state, 1.19, 1.0, 1.0); }
 BENCHMARK(BM_zoomChange)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same between two zooms other than the one a curve past the points a
+// picture keeps was drawn at: each change draws it from its source, as a
+// long step.
+void BM_zoomChangeFromTheSource(benchmark::State& state) { zoomBackAndForth(state, 1.19, 1.72, 1.5); }
+BENCHMARK(BM_zoomChangeFromTheSource)->Arg(10000000)->Arg(100000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_drawSegmentEach(benchmark::State& state) {
     ensureApplication();

@@ -78,6 +78,7 @@ std::size_t Rasteriser::drawPolyline(std::size_t points, const PointSource& sour
     const std::size_t room = record.room;
     record = {};
     record.room = room;
+    record.scale = scale_;
     if (points < 2) return points;
     if (empty()) {
         record.whole = false;  // nothing was gathered

@@ -89,17 +89,20 @@ enum class LineStyle { Solid, Dotted };
 // throw.
 using PointSource = std::function<std::size_t(std::size_t first, std::size_t count, float* xy)>;
 
-// What drawing a polyline whose x never decreases takes again at the same m
-// and any size, far fewer numbers than its points: the runs of lattice rows
-// it marks in each lattice column (at m = 1, design pixels; a size does not
-// change which lattice pixels a run marks), and its few segments that are in
-// no run, carried to the lattice (in its twips, 15 per lattice pixel).
+// What drawing a polyline whose x never decreases takes again at the m it
+// was drawn at (zoom * ratio, scale) and any size, far fewer numbers than its
+// points: the runs of lattice rows it marks in each lattice column (at m = 1,
+// design pixels; a size does not change which lattice pixels a run marks),
+// and its few segments that are in no run, carried to the lattice (in its
+// twips, 15 per lattice pixel). At another m the polyline is drawn again
+// from its points.
 struct CurveRuns {
     struct Run {
         int column, top, bottom;  // lattice pixels
     };
     std::vector<Run> runs;
     std::vector<float> segments;  // x0, y0, x1, y1 in twips, one after another
+    double scale = 0.0;           // the m it was gathered at
     // false: the polyline went back in x, or the record would take more than
     // room numbers (a float each, three a run); it is then not all of it.
     bool whole = true;
@@ -148,10 +151,11 @@ public:
     std::size_t drawPolyline(std::size_t points, const PointSource& source, std::uint32_t colour,
                              CurveRuns& record) const;
     // A polyline kept so, drawn again: the same pixels as the polyline. It
-    // must be called at the m the record was gathered at (the record is in
-    // that m's lattice pixels); at another, the polyline is drawn from its
-    // points.
+    // must be called at the record's m (the record is in that m's lattice
+    // pixels); at another, the polyline is drawn from its points.
     void drawRuns(const CurveRuns& record, std::uint32_t colour) const;
+    // m: device pixels per logical pixel of the design at zoom 1.
+    double scale() const { return scale_; }
 
 private:
     bool empty() const;
