@@ -828,5 +828,55 @@ TEST(Rasteriser, VectorLoopsGiveTheBaselinesBits) {
     }
 }
 
+// A chunk whose points' x all lie in one design column, or their y in one
+// design row, or both (nearly every chunk of a long curve), is carried by
+// that pixel's numbers alone; each point carries to the bits it carries to
+// in a chunk that has no such pixel (here one led by a NaN point), in both
+// forms of the loops: on a pixel's first twip and its last float, near the
+// table's ends, for a chunk of every length up to a whole one.
+TEST(Rasteriser, CarryInOneDesignPixelGivesTheBitsOfAnyChunk) {
+    using namespace drawing;
+    std::vector<const VectorLoops*> forms{&baselineLoops()};
+    if (avx2Loops()) forms.push_back(avx2Loops());
+    std::mt19937 rng(25);
+    std::uniform_int_distribution<int> pixel(-2, 4094), wide(-1000, 100000), kind(0, 5);
+    std::uniform_real_distribution<float> within(0.0f, 15.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<std::uint32_t> pixels(805 * 517);
+    // A coordinate of design pixel i: mostly inside, sometimes on its edges.
+    const auto in = [&](int i) {
+        const float lo = 15.0f * static_cast<float>(i), hi = 15.0f * static_cast<float>(i + 1);
+        switch (kind(rng)) {
+            case 0: return lo;
+            case 1: return std::nextafter(hi, lo);
+            default: return std::min(lo + within(rng), std::nextafter(hi, lo));
+        }
+    };
+    for (const double m : {1.19, 1.25, 1.5, 1.69, 2.55, 3.44}) {
+        const CurveLattice lattice = curveLatticeOf(PixelBuffer{pixels.data(), 805, 805, 517}, m);
+        ASSERT_TRUE(lattice.carries) << m;
+        for (int round = 0; round < 300; ++round) {
+            const std::size_t n = round % 5 == 0 ? std::size_t(1) + std::size_t(round) % 17 : chunkPoints - 1 - std::size_t(round) % 9;
+            const int column = round % 10 == 0 ? 4094 : pixel(rng), row = round % 10 == 1 ? -2 : pixel(rng);
+            const int shape = round % 3;  // 0: both in one pixel; 1: x alone; 2: y alone
+            std::vector<float> xy(2 * n);
+            for (std::size_t j = 0; j < n; ++j) {
+                xy[2 * j] = shape == 2 ? static_cast<float>(wide(rng)) / 7.0f : in(column);
+                xy[2 * j + 1] = shape == 1 ? static_cast<float>(wide(rng)) / 7.0f : in(row);
+            }
+            std::vector<float> led{nan, nan};
+            led.insert(led.end(), xy.begin(), xy.end());
+            for (const VectorLoops* form : forms) {
+                std::vector<float> alone = xy, among = led;
+                form->carry(lattice.carrying, alone.data(), n);
+                form->carry(lattice.carrying, among.data(), n + 1);
+                ASSERT_EQ(std::memcmp(alone.data(), among.data() + 2, alone.size() * sizeof(float)), 0)
+                    << "m " << m << ", shape " << shape << ", " << n << " points in column " << column << ", row "
+                    << row;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varenko::ui

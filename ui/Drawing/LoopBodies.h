@@ -148,46 +148,144 @@ void summarise(const float* xy, const Located& at, std::size_t n, Summary& out) 
     out = {flags, forward, fit, colLo, colHi, rowLo, rowHi};
 }
 
-// The n points (x, y pairs in twips) of xy carried to the lattice, in place
-// (Carrying, LoopData.h), a chunk's worth at a time, in passes the vectoriser
-// takes whole, in single precision (eight lanes), which is the points' own.
+// Carrying a coordinate v in twips (Carrying, LoopData.h), in two steps,
+// so that the vectoriser takes each whole (the second looks up the table).
 // The design pixel of a coordinate is the one that holds it in twips, 15 i
 // <= v < 15 (i + 1): from a product, put right by comparisons, exact in
 // single precision up to 10^6 design pixels, where it rounds across an edge;
 // so one on an edge carries to its first device pixel exactly. A NaN stays
 // a NaN and an infinity the same infinity; a finite coordinate a float
 // cannot hold once carried is held at 3e38.
+struct CarryNumbers {
+    static constexpr float twips = 15.0f, perTwip = 1.0f / 15.0f, big = 3e38f;
+    float beyond, toLattice;  // m / 15, 15 / k
+    float lo, hi;             // the table's extent in twips
+    const int* first;
+
+    explicit CarryNumbers(const Carrying& c)
+        : beyond(static_cast<float>(c.m / 15.0)), toLattice(static_cast<float>(c.toLattice)), lo(-2.0f * twips),
+          hi(static_cast<float>(c.most) * twips), first(c.first) {}
+
+    // v within the table's extent, and its design pixel there.
+    void place(float v, float& inside, int& at) const {
+        const float above = v > lo ? v : lo;  // a NaN goes to lo
+        const float in = above < hi ? above : hi;
+        const float q = in * perTwip;
+        const int t = static_cast<int>(q);
+        const int i = t - (static_cast<float>(t) > q ? 1 : 0);
+        const int up = twips * static_cast<float>(i + 1) <= in ? 1 : 0;
+        const int down = twips * static_cast<float>(i) > in ? 1 : 0;
+        inside = in;
+        at = i + up - down;
+    }
+    // v carried, from what place() gave.
+    float carried(float v, float inside, int i) const {
+        const float from = static_cast<float>(first[i]), width = static_cast<float>(first[i + 1] - first[i]);
+        const float phi = (inside - twips * static_cast<float>(i)) * perTwip;
+        const float t = (from + phi * width + (v - inside) * beyond) * toLattice;
+        const float held = t < big ? (t > -big ? t : -big) : big;
+        return (v - v) == 0.0f ? held : t;
+    }
+    // The design pixel place() gives v, where v lies inside the extent, so
+    // that carried() sees v itself: else -3, which is no pixel of the table.
+    int pixelOf(float v) const {
+        if (!(v > lo && v < hi)) return -3;
+        float inside;
+        int at;
+        place(v, inside, at);
+        return at;
+    }
+};
+
+// What carrying a coordinate v of design pixel i inside the extent comes
+// to, by i's numbers alone: carried() with v - inside = 0, and from + phi
+// width, never -0, the same when 0 is added to it; t is far from 3e38.
+struct CarryInPixel {
+    float base, high, from, width;  // 15 i, 15 (i + 1), first(i), first(i + 1) - first(i)
+    CarryInPixel(const CarryNumbers& k, int i)
+        : base(CarryNumbers::twips * static_cast<float>(i)), high(CarryNumbers::twips * static_cast<float>(i + 1)),
+          from(static_cast<float>(k.first[i])), width(static_cast<float>(k.first[i + 1] - k.first[i])) {}
+    bool holds(float v) const { return v >= base && v < high; }
+};
+
+// Coordinate g (0: x, 1: y) of the n points of io carried by the table, the
+// other by its one design pixel's numbers p (every point's lies there).
+template <std::size_t g>
+static void carryOneAxis(const CarryNumbers& k, const CarryInPixel& p, float* __restrict io, std::size_t n) {
+    constexpr std::size_t other = 1 - g;
+    constexpr float perTwip = CarryNumbers::perTwip;
+    float inside[chunkPoints], carried[chunkPoints];
+    int at[chunkPoints];
+    for (std::size_t j = 0; j < n; ++j) k.place(io[2 * j + g], inside[j], at[j]);
+    for (std::size_t j = 0; j < n; ++j) carried[j] = k.carried(io[2 * j + g], inside[j], at[j]);
+    const float base = p.base, from = p.from, width = p.width, toLattice = k.toLattice;
+    for (std::size_t j = 0; j < n; ++j) {
+        io[2 * j + other] = (from + (io[2 * j + other] - base) * perTwip * width) * toLattice;
+        io[2 * j + g] = carried[j];
+    }
+}
+
+// The n points (x, y pairs in twips) of xy carried to the lattice, in place,
+// a chunk's worth at a time, in passes the vectoriser takes whole, in single
+// precision (eight lanes), which is the points' own. Nearly every chunk of a
+// long curve has all its points' x in one design column, and, but for a
+// steep curve, their y in one design row: that coordinate is carried by that
+// pixel's numbers alone, with no look-up (the same operations on the same
+// numbers, so the same bits).
 void carry(const Carrying& c, float* xy, std::size_t n) {
-    constexpr float twips = 15.0f, perTwip = 1.0f / 15.0f, big = 3e38f;
-    const float beyond = static_cast<float>(c.m / 15.0), toLattice = static_cast<float>(c.toLattice);
-    const float lo = -2.0f * twips, hi = static_cast<float>(c.most) * twips;
-    const int* first = c.first;
+    const CarryNumbers k(c);
+    constexpr float perTwip = CarryNumbers::perTwip;
+    constexpr std::size_t lanes = 16;  // x, y, x, y, ...: two vectors of eight
     float inside[2 * chunkPoints];
     int at[2 * chunkPoints];
     for (std::size_t done = 0; done < 2 * n;) {
         const std::size_t count = 2 * n - done < 2 * chunkPoints ? 2 * n - done : 2 * chunkPoints;
         float* __restrict io = xy + done;
-        for (std::size_t j = 0; j < count; ++j) {
-            const float v = io[j];
-            const float above = v > lo ? v : lo;  // a NaN goes to lo
-            const float in = above < hi ? above : hi;
-            const float q = in * perTwip;
-            const int t = static_cast<int>(q);
-            const int i = t - (static_cast<float>(t) > q ? 1 : 0);
-            const int up = twips * static_cast<float>(i + 1) <= in ? 1 : 0;
-            const int down = twips * static_cast<float>(i) > in ? 1 : 0;
-            inside[j] = in;
-            at[j] = i + up - down;
-        }
-        for (std::size_t j = 0; j < count; ++j) {
-            const int i = at[j];
-            const float v = io[j];
-            const float from = static_cast<float>(first[i]), width = static_cast<float>(first[i + 1] - first[i]);
-            const float phi = (inside[j] - twips * static_cast<float>(i)) * perTwip;
-            const float t = (from + phi * width + (v - inside[j]) * beyond) * toLattice;
-            const float held = t < big ? (t > -big ? t : -big) : big;
-            io[j] = (v - v) == 0.0f ? held : t;
-        }
         done += count;
+        // Whether x and y all lie in the design pixels of the first point's.
+        const int ix = k.pixelOf(io[0]), iy = k.pixelOf(io[1]);
+        const int most = static_cast<int>(c.most) - 1;  // first(i + 1) is in the table, and 15 (i + 1) < hi
+        if (ix > -3 && iy > -3 && ix < most && iy < most) {
+            const CarryInPixel px(k, ix), py(k, iy);
+            float low[lanes], high[lanes], base[lanes], from[lanes], width[lanes];
+            for (std::size_t j = 0; j < lanes; ++j) {
+                const CarryInPixel& p = j % 2 == 0 ? px : py;
+                low[j] = base[j] = p.base;
+                high[j] = p.high;
+                from[j] = p.from;
+                width[j] = p.width;
+            }
+            const std::size_t whole = count - count % lanes;
+            int inLane[lanes];
+            for (std::size_t j = 0; j < lanes; ++j) inLane[j] = 1;
+            for (std::size_t b = 0; b < whole; b += lanes)
+                for (std::size_t j = 0; j < lanes; ++j)
+                    inLane[j] &= (io[b + j] >= low[j] ? 1 : 0) & (io[b + j] < high[j] ? 1 : 0);
+            for (std::size_t j = whole; j < count; ++j)
+                inLane[j - whole] &= (io[j] >= low[j - whole] ? 1 : 0) & (io[j] < high[j - whole] ? 1 : 0);
+            int inX = 1, inY = 1;
+            for (std::size_t j = 0; j < lanes; j += 2) {
+                inX &= inLane[j];
+                inY &= inLane[j + 1];
+            }
+            if (inX && inY) {
+                for (std::size_t b = 0; b < whole; b += lanes)
+                    for (std::size_t j = 0; j < lanes; ++j)
+                        io[b + j] = (from[j] + (io[b + j] - base[j]) * perTwip * width[j]) * k.toLattice;
+                for (std::size_t j = whole; j < count; ++j)
+                    io[j] = (from[j - whole] + (io[j] - base[j - whole]) * perTwip * width[j - whole]) * k.toLattice;
+                continue;
+            }
+            if (inX) {
+                carryOneAxis<1>(k, px, io, count / 2);
+                continue;
+            }
+            if (inY) {
+                carryOneAxis<0>(k, py, io, count / 2);
+                continue;
+            }
+        }
+        for (std::size_t j = 0; j < count; ++j) k.place(io[j], inside[j], at[j]);
+        for (std::size_t j = 0; j < count; ++j) io[j] = k.carried(io[j], inside[j], at[j]);
     }
 }
