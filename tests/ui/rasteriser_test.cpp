@@ -830,10 +830,12 @@ TEST(Rasteriser, VectorLoopsGiveTheBaselinesBits) {
 
 // A chunk whose points' x all lie in one design column, or their y in one
 // design row, or both (nearly every chunk of a long curve), is carried by
-// that pixel's numbers alone; each point carries to the bits it carries to
-// in a chunk that has no such pixel (here one led by a NaN point), in both
+// that pixel's numbers alone, and the other coordinate, where it spans a few
+// design pixels, by theirs; each point carries to the bits it carries to in
+// a chunk that has no such pixel (here one led by a NaN point), in both
 // forms of the loops: on a pixel's first twip and its last float, near the
-// table's ends, for a chunk of every length up to a whole one.
+// table's ends, over 1 to 9 pixels and many, for a chunk of every length up
+// to a whole one.
 TEST(Rasteriser, CarryInOneDesignPixelGivesTheBitsOfAnyChunk) {
     using namespace drawing;
     std::vector<const VectorLoops*> forms{&baselineLoops()};
@@ -859,10 +861,15 @@ TEST(Rasteriser, CarryInOneDesignPixelGivesTheBitsOfAnyChunk) {
             const std::size_t n = round % 5 == 0 ? std::size_t(1) + std::size_t(round) % 17 : chunkPoints - 1 - std::size_t(round) % 9;
             const int column = round % 10 == 0 ? 4094 : pixel(rng), row = round % 10 == 1 ? -2 : pixel(rng);
             const int shape = round % 3;  // 0: both in one pixel; 1: x alone; 2: y alone
+            const int span = 1 + (round / 3) % 10;  // pixels the other spans, 10: any
+            std::uniform_int_distribution<int> near(0, span - 1);
+            const auto other = [&](int i) {
+                return span == 10 ? static_cast<float>(wide(rng)) / 7.0f : in(std::min(i + near(rng), 4095));
+            };
             std::vector<float> xy(2 * n);
             for (std::size_t j = 0; j < n; ++j) {
-                xy[2 * j] = shape == 2 ? static_cast<float>(wide(rng)) / 7.0f : in(column);
-                xy[2 * j + 1] = shape == 1 ? static_cast<float>(wide(rng)) / 7.0f : in(row);
+                xy[2 * j] = shape == 2 ? other(column) : in(column);
+                xy[2 * j + 1] = shape == 1 ? other(row) : in(row);
             }
             std::vector<float> led{nan, nan};
             led.insert(led.end(), xy.begin(), xy.end());

@@ -180,7 +180,10 @@ struct CarryNumbers {
     }
     // v carried, from what place() gave.
     float carried(float v, float inside, int i) const {
-        const float from = static_cast<float>(first[i]), width = static_cast<float>(first[i + 1] - first[i]);
+        return carriedBy(v, inside, i, static_cast<float>(first[i]), static_cast<float>(first[i + 1] - first[i]));
+    }
+    // The same with first(i) and first(i + 1) - first(i) given.
+    float carriedBy(float v, float inside, int i, float from, float width) const {
         const float phi = (inside - twips * static_cast<float>(i)) * perTwip;
         const float t = (from + phi * width + (v - inside) * beyond) * toLattice;
         const float held = t < big ? (t > -big ? t : -big) : big;
@@ -208,6 +211,31 @@ struct CarryInPixel {
     bool holds(float v) const { return v >= base && v < high; }
 };
 
+// Coordinates v of design pixels lo .. lo + rows - 1 (place() gave them)
+// carried, the numbers of each chosen among those rows' in the lanes rather
+// than looked up in the table, which the vectoriser does one lane at a time.
+template <std::size_t rows>
+static void carryAmongFew(const CarryNumbers& k, const float* __restrict v, std::size_t stride,
+                          const float* __restrict inside, const int* __restrict at, int lo, int hi,
+                          float* __restrict out, std::size_t n) {
+    float from[rows], width[rows];
+    for (std::size_t r = 0; r < rows; ++r) {
+        const int i = lo + static_cast<int>(r) < hi ? lo + static_cast<int>(r) : hi;  // none beyond the table
+        from[r] = static_cast<float>(k.first[i]);
+        width[r] = static_cast<float>(k.first[i + 1] - k.first[i]);
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+        const int d = at[j] - lo;
+        float f = from[0], w = width[0];
+        for (std::size_t r = 1; r < rows; ++r) {
+            const bool here = d == static_cast<int>(r);
+            f = here ? from[r] : f;
+            w = here ? width[r] : w;
+        }
+        out[j] = k.carriedBy(v[stride * j], inside[j], at[j], f, w);
+    }
+}
+
 // Coordinate g (0: x, 1: y) of the n points of io carried by the table, the
 // other by its one design pixel's numbers p (every point's lies there).
 template <std::size_t g>
@@ -217,7 +245,20 @@ static void carryOneAxis(const CarryNumbers& k, const CarryInPixel& p, float* __
     float inside[chunkPoints], carried[chunkPoints];
     int at[chunkPoints];
     for (std::size_t j = 0; j < n; ++j) k.place(io[2 * j + g], inside[j], at[j]);
-    for (std::size_t j = 0; j < n; ++j) carried[j] = k.carried(io[2 * j + g], inside[j], at[j]);
+    // A chunk of a curve mostly spans a few design pixels along g.
+    int lo = at[0], hi = at[0];
+    for (std::size_t j = 0; j < n; ++j) {
+        lo = lesser(lo, at[j]);
+        hi = greater(hi, at[j]);
+    }
+    if (hi - lo < 2)
+        carryAmongFew<2>(k, io + g, 2, inside, at, lo, hi, carried, n);
+    else if (hi - lo < 4)
+        carryAmongFew<4>(k, io + g, 2, inside, at, lo, hi, carried, n);
+    else if (hi - lo < 8)
+        carryAmongFew<8>(k, io + g, 2, inside, at, lo, hi, carried, n);
+    else
+        for (std::size_t j = 0; j < n; ++j) carried[j] = k.carried(io[2 * j + g], inside[j], at[j]);
     const float base = p.base, from = p.from, width = p.width, toLattice = k.toLattice;
     for (std::size_t j = 0; j < n; ++j) {
         io[2 * j + other] = (from + (io[2 * j + other] - base) * perTwip * width) * toLattice;
