@@ -208,18 +208,18 @@ struct CarryInPixel {
     CarryInPixel(const CarryNumbers& k, int i)
         : base(CarryNumbers::twips * static_cast<float>(i)), high(CarryNumbers::twips * static_cast<float>(i + 1)),
           from(static_cast<float>(k.first[i])), width(static_cast<float>(k.first[i + 1] - k.first[i])) {}
-    bool holds(float v) const { return v >= base && v < high; }
 };
 
-// Coordinates v of design pixels lo .. lo + rows - 1 (place() gave them)
-// carried, the numbers of each chosen among those rows' in the lanes rather
-// than looked up in the table, which the vectoriser does one lane at a time.
-template <std::size_t rows>
+// Coordinates v of design pixels lo .. hi, fewer than `pixels` (place()
+// gave them), carried, the numbers of each chosen among those pixels' in
+// the lanes rather than looked up in the table, which the vectoriser does
+// one lane at a time.
+template <std::size_t pixels>
 static void carryAmongFew(const CarryNumbers& k, const float* __restrict v, std::size_t stride,
                           const float* __restrict inside, const int* __restrict at, int lo, int hi,
                           float* __restrict out, std::size_t n) {
-    float from[rows], width[rows];
-    for (std::size_t r = 0; r < rows; ++r) {
+    float from[pixels], width[pixels];
+    for (std::size_t r = 0; r < pixels; ++r) {
         const int i = lo + static_cast<int>(r) < hi ? lo + static_cast<int>(r) : hi;  // none beyond the table
         from[r] = static_cast<float>(k.first[i]);
         width[r] = static_cast<float>(k.first[i + 1] - k.first[i]);
@@ -227,7 +227,7 @@ static void carryAmongFew(const CarryNumbers& k, const float* __restrict v, std:
     for (std::size_t j = 0; j < n; ++j) {
         const int d = at[j] - lo;
         float f = from[0], w = width[0];
-        for (std::size_t r = 1; r < rows; ++r) {
+        for (std::size_t r = 1; r < pixels; ++r) {
             const bool here = d == static_cast<int>(r);
             f = here ? from[r] : f;
             w = here ? width[r] : w;
