@@ -1,0 +1,54 @@
+#pragma once
+// The lock and the condition variable the team's threads wait on. On Windows
+// they are the system's slim lock and condition variable, which sleep on an
+// address within the process: MinGW's std::mutex and std::condition_variable
+// sleep on kernel events through winpthreads, and under Wine each of those
+// sleeps and wakes is a call to its server. Elsewhere they are the standard
+// ones. Both work with std::lock_guard and std::unique_lock.
+
+#include <condition_variable>
+#include <mutex>
+
+namespace varenko {
+
+#if defined(_WIN32)
+
+class TeamLock {
+public:
+    TeamLock() = default;
+    TeamLock(const TeamLock&) = delete;
+    TeamLock& operator=(const TeamLock&) = delete;
+    void lock();
+    void unlock();
+
+private:
+    friend class TeamCondition;
+    void* state_ = nullptr;  // an SRWLOCK, unlocked when zero
+};
+
+class TeamCondition {
+public:
+    TeamCondition() = default;
+    TeamCondition(const TeamCondition&) = delete;
+    TeamCondition& operator=(const TeamCondition&) = delete;
+    // Unlocks lock while it sleeps, as std::condition_variable::wait; it may
+    // wake with nothing told.
+    void wait(std::unique_lock<TeamLock>& lock);
+    template <class Ready>
+    void wait(std::unique_lock<TeamLock>& lock, Ready ready) {
+        while (!ready()) wait(lock);
+    }
+    void notify_all();
+
+private:
+    void* state_ = nullptr;  // a CONDITION_VARIABLE, with no sleeper when zero
+};
+
+#else
+
+using TeamLock = std::mutex;
+using TeamCondition = std::condition_variable;
+
+#endif
+
+}  // namespace varenko
