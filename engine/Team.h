@@ -6,7 +6,7 @@
 // Its threads are started on first use and have small stacks, so that they
 // take little address space where it is limited.
 //
-// Only a lock and condition variables are used (engine/TeamLock.h):
+// Only a lock and condition variables are used (engine/Lock.h):
 // std::barrier and the standard semaphores of some systems' libraries
 // (MinGW's) deadlock.
 
@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/TeamLock.h"
+#include "engine/Lock.h"
 
 namespace varenko {
 
@@ -92,8 +92,8 @@ private:
     void run(std::size_t parts, unsigned most, Call call, const void* context);
     void help();
 
-    TeamLock m_;
-    TeamCondition wake_, done_;
+    Lock m_;
+    Condition wake_, done_;
     Job* job_ = nullptr;
     unsigned seats_ = 0;   // helpers the present call still takes
     unsigned inside_ = 0;  // helpers at work on it

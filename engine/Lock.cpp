@@ -1,6 +1,6 @@
-// The team's lock and condition variable on Windows: the system's own.
+// The program's lock and condition variable on Windows: the system's own.
 
-#include "engine/TeamLock.h"
+#include "engine/Lock.h"
 
 #if defined(_WIN32)
 
@@ -26,15 +26,15 @@ PCONDITION_VARIABLE condition(void*& state) { return static_cast<PCONDITION_VARI
 
 }  // namespace
 
-void TeamLock::lock() { AcquireSRWLockExclusive(srw(state_)); }
+void Lock::lock() { AcquireSRWLockExclusive(srw(state_)); }
 
-void TeamLock::unlock() { ReleaseSRWLockExclusive(srw(state_)); }
+void Lock::unlock() { ReleaseSRWLockExclusive(srw(state_)); }
 
-void TeamCondition::wait(std::unique_lock<TeamLock>& lock) {
+void Condition::wait(std::unique_lock<Lock>& lock) {
     SleepConditionVariableSRW(condition(state_), srw(lock.mutex()->state_), INFINITE, 0);
 }
 
-void TeamCondition::notify_all() { WakeAllConditionVariable(condition(state_)); }
+void Condition::notify_all() { WakeAllConditionVariable(condition(state_)); }
 
 }  // namespace varenko
 

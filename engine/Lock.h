@@ -1,5 +1,6 @@
 #pragma once
-// The lock and the condition variable the team's threads wait on. On Windows
+// The lock and the condition variable the program's threads wait on: the
+// team's, and the long steps' worker and flags (ui/LongSteps.cpp). On Windows
 // they are the system's slim lock and condition variable, which sleep on an
 // address within the process: MinGW's std::mutex and std::condition_variable
 // sleep on kernel events through winpthreads, and under Wine each of those
@@ -13,29 +14,29 @@ namespace varenko {
 
 #if defined(_WIN32)
 
-class TeamLock {
+class Lock {
 public:
-    TeamLock() = default;
-    TeamLock(const TeamLock&) = delete;
-    TeamLock& operator=(const TeamLock&) = delete;
+    Lock() = default;
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
     void lock();
     void unlock();
 
 private:
-    friend class TeamCondition;
+    friend class Condition;
     void* state_ = nullptr;  // an SRWLOCK, unlocked when zero
 };
 
-class TeamCondition {
+class Condition {
 public:
-    TeamCondition() = default;
-    TeamCondition(const TeamCondition&) = delete;
-    TeamCondition& operator=(const TeamCondition&) = delete;
+    Condition() = default;
+    Condition(const Condition&) = delete;
+    Condition& operator=(const Condition&) = delete;
     // Unlocks lock while it sleeps, as std::condition_variable::wait; it may
     // wake with nothing told.
-    void wait(std::unique_lock<TeamLock>& lock);
+    void wait(std::unique_lock<Lock>& lock);
     template <class Ready>
-    void wait(std::unique_lock<TeamLock>& lock, Ready ready) {
+    void wait(std::unique_lock<Lock>& lock, Ready ready) {
         while (!ready()) wait(lock);
     }
     void notify_all();
@@ -46,8 +47,8 @@ private:
 
 #else
 
-using TeamLock = std::mutex;
-using TeamCondition = std::condition_variable;
+using Lock = std::mutex;
+using Condition = std::condition_variable;
 
 #endif
 
