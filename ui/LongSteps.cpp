@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QObject>
 #include <QPointer>
-#include <QThread>
 #include <QWidget>
 #include <QWindow>
 
@@ -350,12 +349,6 @@ void LongSteps::runStep(const std::function<void(std::stop_token)>& work) {
             failure = std::current_exception();
         }
         finished.store(true, std::memory_order_release);
-        // The loop is ended from here, which only raises its flag and wakes
-        // the window's thread (on Windows the queued quit alone costs that
-        // thread a timer and several calls into the system before it is
-        // delivered), and by the queued quit too, for a loop not yet
-        // entered: entering clears the flag.
-        if (QThread::currentThread() != loop.thread()) loop.exit();
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         done.raise();  // the last touch of this frame's objects
     };
