@@ -22,6 +22,7 @@
 #include "tests/ui/picture_drawing.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,7 @@
 #include <sched.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -174,6 +176,29 @@ BENCHMARK_CAPTURE(BM_rasteriser, steep, steepL)
     ->Args({10000000, 1})->Args({10000000, 2})->Args({10000000, 4})->Args({10000000, 8})->Args({10000000, 0})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same at the zoom of an enlarged view maximised on a full HD screen
+// (1.69), where a curve's points are carried to the device pixels first, on a
+// buffer of that zoom. Args: N, threads (0: one per core).
+void BM_rasteriserAtZoom(benchmark::State& state, double l) {
+    const std::int64_t N = state.range(0);
+    const std::vector<float> xy = profile(N, l);
+    constexpr double zoom = 1.69;
+    const int w = static_cast<int>(std::lround(461 * zoom)), h = static_cast<int>(std::lround(253 * zoom));
+    std::vector<std::uint32_t> pixels(std::size_t(w) * std::size_t(h), 0xFFFFFFFFu);
+    Rasteriser r(PixelBuffer{pixels.data(), w, w, h}, zoom, 1.0);
+    if (state.range(1) > 0) r.setThreads(static_cast<unsigned>(state.range(1)));
+    for (auto _ : state) {
+        r.drawPolyline(xy, 0xFF000000u);
+        benchmark::ClobberMemory();
+    }
+    perSample(state, N);
+}
+BENCHMARK_CAPTURE(BM_rasteriserAtZoom, smooth, smoothL)
+    ->Args({1000, 0})->Args({1000000, 1})->Args({1000000, 0})->Args({10000000, 1})->Args({10000000, 2})
+    ->Args({10000000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_rasteriserAtZoom, steep, steepL)
+    ->Args({10000000, 1})->Args({10000000, 2})->Args({10000000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The smooth curve held in memory drawn on a picture area, whole and one
 // drawSegment() call per segment (each a polyline of two points).
 void BM_drawPolyline(benchmark::State& state) {
@@ -210,27 +235,56 @@ void BM_clearAndDrawPolyline(benchmark::State& state) {
 }
 BENCHMARK(BM_clearAndDrawPolyline)->Arg(1000)->Arg(100000)->Arg(131070)->Arg(131071)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A change of zoom after a curve is drawn (a window resized, a view whose
-// size the window manager settles late): the picture drawn afresh, from the
-// curve's points up to the points a picture keeps, from its runs beyond.
-void BM_zoomChange(benchmark::State& state) {
+// A curve drawn on a picture area with a source the area keeps, as a plot
+// draws it: the points in twips, held by the source.
+void drawKept(PictureArea& area, std::shared_ptr<const std::vector<float>> xy) {
+    const varenko::ui::PointSource source = [xy](std::size_t first, std::size_t count, float* out) {
+        std::copy_n(xy->data() + 2 * first, 2 * count, out);
+        return count;
+    };
+    area.drawPolyline(xy->size() / 2, source, Qt::black, source);
+}
+
+// The area laid out at a zoom of its size at zoom 1, and its picture once
+// drawn to the end (long curves drawn again from their source off the
+// window's thread, whose long step runs from the event loop).
+void zoomTo(PictureArea& area, QSize atOne, double zoom) {
+    area.resize(int(std::lround((atOne.width() - 2 * PictureArea::borderPx) * zoom)) + 2 * PictureArea::borderPx,
+                int(std::lround((atOne.height() - 2 * PictureArea::borderPx) * zoom)) + 2 * PictureArea::borderPx);
+    area.setZoom(zoom);
+    while (area.redrawing()) QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(area.picture());
+}
+
+// A curve of N points kept with its source, then the area zoomed back and
+// forth between zooms a and b (from c, the zoom before the first change).
+void zoomBackAndForth(benchmark::State& state, double a, double b, double c) {
     ensureApplication();
     const std::int64_t N = state.range(0);
-    const std::vector<float> xy = profile(N);
+    const auto xy = std::make_shared<const std::vector<float>>(profile(N));
     auto area = pictureArea(6975, 3855);
-    drawPolyline(*area, xy, Qt::black);
+    drawKept(*area, xy);
     const QSize size = area->size();
-    bool zoomed = false;
+    zoomTo(*area, size, c);
+    bool toA = false;
     for (auto _ : state) {
-        zoomed = !zoomed;
-        const double zoom = zoomed ? 1.19 : 1.0;
-        area->resize(int(std::lround((size.width() - 2 * PictureArea::borderPx) * zoom)) + 2 * PictureArea::borderPx,
-                     int(std::lround((size.height() - 2 * PictureArea::borderPx) * zoom)) + 2 * PictureArea::borderPx);
-        area->setZoom(zoom);
-        benchmark::DoNotOptimize(area->picture());
+        toA = !toA;
+        zoomTo(*area, size, toA ? a : b);
     }
 }
+
+// A change of zoom after a curve is drawn (a window resized, a view whose
+// size the window manager settles late): the picture drawn afresh, from the
+// curve's points up to the points a picture keeps, from its runs beyond
+// (kept at both zooms after the first change).
+void BM_zoomChange(benchmark::State& state) { zoomBackAndForth(state, 1.19, 1.0, 1.0); }
 BENCHMARK(BM_zoomChange)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same between two zooms other than the one a curve past the points a
+// picture keeps was drawn at: each change draws it from its source, as a
+// long step.
+void BM_zoomChangeFromTheSource(benchmark::State& state) { zoomBackAndForth(state, 1.19, 1.72, 1.5); }
+BENCHMARK(BM_zoomChangeFromTheSource)->Arg(10000000)->Arg(100000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_drawSegmentEach(benchmark::State& state) {
     ensureApplication();

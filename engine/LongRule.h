@@ -10,6 +10,8 @@
 // - A picture keeps the storage of a long curve across a clear, for the next
 //   plot of the same N (ui/PictureArea.h): its pages are then neither given
 //   back on the window's thread nor faulted in afresh by the drawing threads.
+// - A picture draws a long curve again from its samples, at a zoom or ratio
+//   its kept runs were not drawn at, as a long step (ui/PictureArea.h).
 // Below it each of these costs more than it spares: a worker's hand-over,
 // threads woken for a fraction of a millisecond's work, storage held for a
 // curve that is quickly made again.

@@ -322,6 +322,8 @@ LongSteps::~LongSteps() {
         if (window) QMetaObject::invokeMethod(window.data(), &QWidget::close, Qt::QueuedConnection);
 }
 
+bool LongSteps::running() { return InputFilter::active != nullptr; }
+
 bool LongSteps::closeAfterCancel(QWidget* window) {
     if (!InputFilter::active) return false;
     InputFilter::active->closeAfterCancel(window ? window->window() : nullptr);

@@ -42,6 +42,8 @@ public:
     LongSteps& operator=(const LongSteps&) = delete;
 
     bool offThread() const { return filter_ != nullptr; }
+    // Whether steps run off the window's thread now, the user's input dropped.
+    static bool running();
 
     // While steps run off the window's thread: stops them as Escape does and
     // closes window (any widget of it) once the command has ended; true. With

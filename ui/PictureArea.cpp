@@ -1,17 +1,21 @@
 #include "ui/PictureArea.h"
 
 #include "core/Fault.h"
+#include "ui/LongSteps.h"
 #include "ui/Rasteriser.h"
 #include "ui/Twips.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <stop_token>
 #include <utility>
 #include <vector>
 
@@ -136,15 +140,61 @@ void PictureArea::follow() const {
     QImage base = renderBase(device, ratio);
     QImage image = base;
     const bool rescaled = ratio != s.ratio || zoom_ != s.zoom || s.image.isNull();
-    if (!image.isNull() && rescaled && kept_.whole()) {
-        // The kept polylines drawn afresh, in order, as drawing them now would.
-        kept_.redraw(rasteriserOf(image, zoom_, ratio));
-    } else if (!image.isNull() && !s.image.isNull()) {
+    const double m = zoom_ * ratio;
+    bool behind = behind_;
+    if (!image.isNull() && (rescaled || behind_) && kept_.whole() && kept_.drawableAt(m)) {
+        // The kept polylines drawn afresh, in order, as drawing them now
+        // would; long ones from their sources off the window's thread, the
+        // decoration alone shown meanwhile.
+        behind = kept_.drawsLongAt(m);
+        if (!behind) kept_.redraw(rasteriserOf(image, zoom_, ratio));
+    } else if (!image.isNull() && !s.image.isNull() && !behind_) {
         // The pixels carried over: a size change keeps them where they were,
         // a change of ratio or zoom scales them.
         carryOver(image, s.image, s.base, (s.zoom * s.ratio) / (zoom_ * ratio));
     }
     s = Shown{std::move(base), std::move(image), ratio, zoom_};
+    behind_ = behind;
+    if (behind_ && !s.image.isNull()) scheduleRedraw();
+}
+
+void PictureArea::scheduleRedraw() const {
+    if (std::exchange(scheduled_, true)) return;
+    // Once the window's thread is back in its event loop: follow() may be
+    // called from a paint.
+    auto* self = const_cast<PictureArea*>(this);
+    QTimer::singleShot(0, self, [self] { self->drawBehindAside(); });
+}
+
+void PictureArea::drawBehindAside() {
+    scheduled_ = false;
+    follow();
+    if (!behind_ || drawingBehind_ || shown_.image.isNull()) return;
+    if (LongSteps::running()) {
+        // Another command's steps: input is dropped until they end, and a
+        // plot or a clear may come with them.
+        scheduled_ = true;
+        QTimer::singleShot(50, this, [this] { drawBehindAside(); });
+        return;
+    }
+    drawingBehind_ = true;
+    const QPointer<PictureArea> alive(this);
+    try {
+        LongSteps steps(true);
+        // An empty picture (hidden, or of no size) has nothing to draw on:
+        // its next size draws the curves.
+        while (alive && behind_ && !shown_.image.isNull()) {
+            Draft d = draft(false);
+            steps.run([&](std::stop_token stop) { d.catchUp(stop); });
+            // Refused when the picture changed meanwhile: drawn again for
+            // what it is now, unless a clear or a plot made it needless.
+            if (alive) put(std::move(d));
+        }
+    } catch (const Cancelled&) {
+        // Escape: the decoration alone, until a change of size, zoom or
+        // ratio draws the curves again.
+    }
+    if (alive) drawingBehind_ = false;
 }
 
 void PictureArea::addDecoration(const DecorationLine& line) {
@@ -162,11 +212,15 @@ void PictureArea::setZoom(double zoom) {
     update();
 }
 
-std::size_t PictureArea::drawPolyline(std::size_t points, const PointSource& source, QColor colour) {
+std::size_t PictureArea::drawPolyline(std::size_t points, const PointSource& source, QColor colour,
+                                      const PointSource& again) {
     follow();
     if (shown_.image.isNull()) return points;
-    const std::size_t drawn =
-        kept_.draw(rasteriserOf(shown_.image, zoom_, shown_.ratio), spares_, points, source, opaque(colour));
+    const std::size_t drawn = kept_.draw(rasteriserOf(shown_.image, zoom_, shown_.ratio), spares_, points, source,
+                                         opaque(colour), again);
+    ++generation_;
+    // Behind, the curves come back in their order, this one with them.
+    if (behind_) scheduleRedraw();
     updatePicture();
     return drawn;
 }
@@ -177,19 +231,25 @@ void PictureArea::clear() {
     follow();
     shown_.image = shown_.base;  // shared until the next drawing detaches it
     kept_.clear(spares_);
+    behind_ = false;
+    ++generation_;
     update();
 }
 
 PictureArea::Draft PictureArea::draft(bool empty) const {
     follow();
     Draft d;
-    d.image_ = empty ? shown_.base : shown_.image;
+    // Behind, the curves are drawn on the decoration, in their order.
+    d.image_ = empty || behind_ ? shown_.base : shown_.image;
     // Its own pixels now, on this thread: the draft may be drawn on another.
     d.image_.detach();
     if (!empty) d.kept_ = kept_;
     d.spares_ = std::exchange(spares_, {});
     d.zoom_ = shown_.zoom;
     d.ratio_ = shown_.ratio;
+    d.empty_ = empty;
+    d.behind_ = !empty && behind_;
+    d.generation_ = generation_;
     return d;
 }
 
@@ -197,18 +257,31 @@ bool PictureArea::put(Draft&& draft) {
     follow();
     if (draft.zoom_ != shown_.zoom || draft.ratio_ != shown_.ratio || draft.image_.size() != shown_.image.size())
         return false;
+    if (!draft.empty_ && draft.generation_ != generation_) return false;
     shown_.image = std::move(draft.image_);
     kept_ = std::move(draft.kept_);
+    behind_ = draft.behind_;
+    ++generation_;
     // What the draft did not take goes back beside what clear() kept, within
     // the same bound.
     spares_.keepAll(std::move(draft.spares_));
+    if (behind_ && !shown_.image.isNull()) scheduleRedraw();
     update();
     return true;
 }
 
-std::size_t PictureArea::Draft::drawPolyline(std::size_t points, const PointSource& source, QColor colour) {
+bool PictureArea::Draft::catchUp(std::stop_token stop) {
+    if (!behind_ || image_.isNull()) return true;
+    if (!kept_.redraw(rasteriserOf(image_, zoom_, ratio_), stop)) return false;
+    behind_ = false;
+    return true;
+}
+
+std::size_t PictureArea::Draft::drawPolyline(std::size_t points, const PointSource& source, QColor colour,
+                                             const PointSource& again) {
     if (image_.isNull()) return points;
-    return kept_.draw(rasteriserOf(image_, zoom_, ratio_), spares_, points, source, opaque(colour));
+    catchUp();
+    return kept_.draw(rasteriserOf(image_, zoom_, ratio_), spares_, points, source, opaque(colour), again);
 }
 
 QImage PictureArea::picture() const {

@@ -13,9 +13,13 @@
 // so that a change of zoom or screen ratio draws them afresh: the picture is
 // then the one drawing at the new zoom gives. The points it keeps are
 // bounded (recordCapPoints, ui/Drawing/KeptPoints.h); beyond that it keeps a
-// curve's runs of design rows, which draw the same pixels, and only where
-// those too would pass the bound (or a curve goes back in x) it keeps
-// nothing until clear(), and a change of zoom or ratio scales the pixels
+// curve's runs of design rows, which draw the same pixels at the m = zoom *
+// ratio they were drawn at, and the curve's source, which it draws from at
+// any other m. A long curve (engine/LongRule.h) is drawn so off the window's
+// thread, as a long step (ui/LongSteps.h): meanwhile the picture shows its
+// decoration alone, never pixels scaled from another size. Only where the
+// runs too would pass the bound, a curve goes back in x, or a curve kept by
+// its runs came with no source, a change of zoom or ratio scales the pixels
 // drawn so far instead.
 
 #include <QColor>
@@ -28,6 +32,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <stop_token>
 
 #include "ui/Drawing/KeptPoints.h"
 #include "ui/Rasteriser.h"
@@ -67,8 +72,12 @@ public:
     // Segments in twips between successive points of a polyline, made on
     // demand (ui/Rasteriser.h; coordinates outside the area are clipped), on
     // several threads when long. Returns how many points it drew: fewer when
-    // the source ended early.
-    std::size_t drawPolyline(std::size_t points, const PointSource& source, QColor colour);
+    // the source ended early. again, where given, makes the same points and
+    // may be kept and called after this call, from any thread (it shares
+    // what it reads): the picture keeps it to draw a curve whose points it
+    // does not keep at another zoom or ratio.
+    std::size_t drawPolyline(std::size_t points, const PointSource& source, QColor colour,
+                             const PointSource& again = {});
     // Removes every drawn segment; the decoration lines stay.
     void clear();
     // Whether clear() keeps the storage of a polyline of that many points
@@ -81,24 +90,44 @@ public:
     // picture's size, a few MB at most.
     class Draft {
     public:
-        // As drawPolyline of the picture, on the draft alone.
-        std::size_t drawPolyline(std::size_t points, const PointSource& source, QColor colour);
+        // As drawPolyline of the picture, on the draft alone. A draft of a
+        // picture whose curves are still to be drawn from their sources
+        // (showing its decoration alone) draws them first.
+        std::size_t drawPolyline(std::size_t points, const PointSource& source, QColor colour,
+                                 const PointSource& again = {});
 
     private:
         friend class PictureArea;
+        // Draws the curves the picture was still to draw, if any; false when
+        // a stop ended it early.
+        bool catchUp(std::stop_token stop = {});
         QImage image_;
         drawing::KeptPoints kept_;
         drawing::SpareStorage spares_;  // the picture's, taken for this draft's curves
         double zoom_ = 1.0;
         double ratio_ = 0.0;
+        bool empty_ = true;          // made of the decoration alone
+        bool behind_ = false;        // its kept curves are not yet drawn on it
+        std::uint64_t generation_ = 0;  // the picture's when it was made
     };
     // A draft of what the picture shows now, or of its decoration alone,
     // as after clear(), when empty.
     Draft draft(bool empty) const;
     // Shows the draft in place of what the picture shows, unless the
-    // picture's size, zoom or screen ratio has changed since it was made:
-    // false then, and nothing changes.
+    // picture's size, zoom or screen ratio has changed since it was made,
+    // or, for a draft of what it showed, its curves: false then, and nothing
+    // changes.
     bool put(Draft&& draft);
+    // Lets go of the sources of the long curves it keeps, and of the sample
+    // arrays they hold, for a plot the memory is short for: at a zoom or
+    // ratio their runs were not drawn at, those curves are then scaled.
+    void forgetSources() { kept_.forgetSources(); }
+    // Whether the picture shows its decoration alone while its curves are
+    // drawn again from their sources, off the window's thread.
+    bool redrawing() const {
+        follow();
+        return behind_;
+    }
 
     // Logical pixels per 15 twips of the design (1: as designed). A change
     // draws the decoration and the kept polylines afresh (or scales what is
@@ -134,6 +163,11 @@ private:
     // Brings the images to the widget's present size and screen ratio,
     // keeping the curves drawn so far.
     void follow() const;
+    // The long curves drawn again from their sources, as a long step, into
+    // a draft put on once done; again while the picture changes meanwhile.
+    // Dropped when a plot or a clear comes first.
+    void drawBehindAside();
+    void scheduleRedraw() const;
     QImage renderBase(QSize deviceSize, double ratio) const;
 
     // What the drawing area shows, as last brought to the widget's size and
@@ -146,7 +180,15 @@ private:
         double zoom = 1.0;  // the zoom the images are drawn at
     };
     mutable Shown shown_;
-    drawing::KeptPoints kept_;  // the curves of shown_.image
+    // The curves of shown_.image; follow() keeps there the runs it draws at
+    // a new m, hence mutable.
+    mutable drawing::KeptPoints kept_;
+    // kept_ not yet drawn on shown_.image, which shows the decoration alone
+    // until drawBehindAside() has drawn them.
+    mutable bool behind_ = false;
+    mutable bool scheduled_ = false;  // drawBehindAside() is to come
+    bool drawingBehind_ = false;      // drawBehindAside() runs
+    std::uint64_t generation_ = 0;    // counts the changes of kept_ by a drawing, a clear or a put
     // Storage of cleared curves, for the next ones; handed to a draft, hence
     // mutable: it is not part of what the picture shows.
     mutable drawing::SpareStorage spares_;

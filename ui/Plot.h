@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <stop_token>
 #include <vector>
 
@@ -68,6 +69,16 @@ protected:
 // source as the drawing takes them (ui/Rasteriser.h); returns how many points
 // it drew.
 using CurveSink = std::function<std::size_t(std::size_t points, const PointSource& source)>;
+// The same, also given again: the same points from a source that shares what
+// it reads, which may be kept and called after the drawing, from any thread
+// (PictureArea::drawPolyline).
+using KeepingCurveSink =
+    std::function<std::size_t(std::size_t points, const PointSource& source, const PointSource& again)>;
+
+// The sample arrays of a plot, shared by the curves that pictures keep:
+// they outlive the plot command and any later plot, which samples into
+// arrays of its own while a picture still shows these.
+using SharedModuli = std::shared_ptr<std::vector<double>>;
 
 // Draws the N + 1 segments joining moduli(0) ... moduli(N + 1): segment i
 // from (left + i*span/N, baseline - moduli(i)*k) to the same at i + 1, as
@@ -77,5 +88,9 @@ using CurveSink = std::function<std::size_t(std::size_t points, const PointSourc
 // through stop ends the drawing early, with part of the curve drawn.
 void drawCurve(const CurveSink& draw, const PlotGeometry& geometry, double N,
                const std::vector<double>& moduli, double k, std::stop_token stop = {});
+// The same, handing draw also the curve's points from a source that holds
+// moduli and a copy of the geometry, N and k.
+void drawCurve(const KeepingCurveSink& draw, const PlotGeometry& geometry, double N,
+               std::shared_ptr<const std::vector<double>> moduli, double k, std::stop_token stop = {});
 
 }  // namespace varenko::ui

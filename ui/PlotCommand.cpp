@@ -1,8 +1,12 @@
 #include "ui/PlotCommand.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QWidget>
 
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <stop_token>
 #include <utility>
 
@@ -24,24 +28,42 @@ std::optional<double> scaleIfAny(double height, double maximum) {
     }
 }
 
+// Whether the budget grants the two arrays of a plot of N steps afresh, as
+// the sampling counts them (N + 2 doubles each, N + 1 rounded); a count the
+// sampling refuses anyway is granted here.
+bool grantsNewArrays(const MemoryBudget& budget, double N) {
+    const double bytes = 2.0 * (std::nearbyint(N + 1) + 1) * sizeof(double);
+    if (!(bytes > 0 && bytes < 0x1p62)) return true;
+    return budget.grants(static_cast<std::uint64_t>(bytes));
+}
+
 }  // namespace
 
-PlotCommand::PlotCommand(const LineData& line, double N, std::vector<double>& V,
-                         std::vector<double>& I, const MemoryBudget& budget, PictureArea& main,
-                         PlotTarget& target)
+PlotCommand::PlotCommand(const LineData& line, double N, SharedModuli& V, SharedModuli& I,
+                         const MemoryBudget& budget, PictureArea& main, PlotTarget& target)
     : steps_(isLongPlot(N)),
       N_(N),
       l_(line.l),
       separator_(decimalSeparator()),
-      V_(V),
-      I_(I),
       main_(main),
       target_(target),
       geometry_(target.geometry()) {
+    // A picture that shows the arrays' curves keeps them for as long as it
+    // does; this plot samples into arrays of its own. Where the memory is
+    // short for new arrays, the pictures let go of the old ones, which the
+    // sampling then reuses, as it does arrays no picture holds.
+    const auto held = [&] { return !V || !I || V.use_count() > 1 || I.use_count() > 1; };
+    if (held() && !grantsNewArrays(budget, N))
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* picture = qobject_cast<PictureArea*>(w)) picture->forgetSources();
+    for (SharedModuli* arrays : {&V, &I})
+        if (!*arrays || arrays->use_count() > 1) *arrays = std::make_shared<std::vector<double>>();
+    V_ = V;
+    I_ = I;
     bool dimensioned = false;  // set on the sampling's thread, read once it has ended
     try {
         maxima_ = steps_.run([&](std::stop_token stop) {
-            return CampionaLinea(line, N, V, I,
+            return CampionaLinea(line, N, *V_, *I_,
                                  {.budget = budget,
                                   .stop = stop,
                                   .dimensioned = [&] { dimensioned = true; }});
@@ -59,15 +81,15 @@ PlotCommand::PlotCommand(const LineData& line, double N, std::vector<double>& V,
         drawAside(*target_.picture(), *kV, scaleIfAny(geometry_.heightI, maxima_.Imax));
 }
 
-CurveSink PlotCommand::into(PictureArea::Draft& draft, std::uint32_t colour) {
-    return [&draft, colour](std::size_t points, const PointSource& source) {
-        return draft.drawPolyline(points, source, QColor(QRgb(colour)));
+KeepingCurveSink PlotCommand::into(PictureArea::Draft& draft, std::uint32_t colour) {
+    return [&draft, colour](std::size_t points, const PointSource& source, const PointSource& again) {
+        return draft.drawPolyline(points, source, QColor(QRgb(colour)), again);
     };
 }
 
-CurveSink PlotCommand::onto(PictureArea& picture, std::uint32_t colour) {
-    return [&picture, colour](std::size_t points, const PointSource& source) {
-        return picture.drawPolyline(points, source, QColor(QRgb(colour)));
+KeepingCurveSink PlotCommand::onto(PictureArea& picture, std::uint32_t colour) {
+    return [&picture, colour](std::size_t points, const PointSource& source, const PointSource& again) {
+        return picture.drawPolyline(points, source, QColor(QRgb(colour)), again);
     };
 }
 
@@ -86,8 +108,8 @@ void PlotCommand::drawAside(PictureArea& aside, double kV, std::optional<double>
     } catch (const Cancelled&) {
         // A cancelled plot gives its memory back: the arrays would hold a
         // profile that was never shown.
-        std::vector<double>().swap(V_);
-        std::vector<double>().swap(I_);
+        std::vector<double>().swap(*V_);
+        std::vector<double>().swap(*I_);
         throw;
     }
 }

@@ -27,9 +27,12 @@ public:
     // arrays were dimensioned clears main, the window's own plot, as a fault
     // before the first sample would; a long plot then draws its curves aside
     // in target's picture. The user's input is dropped, and Escape cancels,
-    // for as long as this object lives.
-    PlotCommand(const LineData& line, double N, std::vector<double>& V, std::vector<double>& I,
-                const MemoryBudget& budget, PictureArea& main, PlotTarget& target);
+    // for as long as this object lives. The pictures keep V and I, shared, to
+    // draw long curves again at another zoom: arrays a picture holds are
+    // first replaced by arrays of their own (never sampled over), unless the
+    // budget is short for new ones; the pictures then let go of them.
+    PlotCommand(const LineData& line, double N, SharedModuli& V, SharedModuli& I, const MemoryBudget& budget,
+                PictureArea& main, PlotTarget& target);
 
     // The voltage's steps: its scale, then the tick texts and its maximum's.
     PlotTexts voltageTexts();
@@ -44,16 +47,16 @@ public:
 
 private:
     void drawAside(PictureArea& aside, double kV, std::optional<double> kI);
-    CurveSink into(PictureArea::Draft& draft, std::uint32_t colour);
-    CurveSink onto(PictureArea& picture, std::uint32_t colour);
+    KeepingCurveSink into(PictureArea::Draft& draft, std::uint32_t colour);
+    KeepingCurveSink onto(PictureArea& picture, std::uint32_t colour);
 
     WaitCursor wait_;
     LongSteps steps_;
     double N_;
     double l_;
     std::string separator_;
-    std::vector<double>& V_;
-    std::vector<double>& I_;
+    SharedModuli V_;
+    SharedModuli I_;
     PictureArea& main_;
     PlotTarget& target_;
     const PlotGeometry& geometry_;

@@ -30,6 +30,10 @@ int Rasteriser::lineWidth(double zoom, double ratio) {
     return std::max(1, static_cast<int>(std::lround(zoom * ratio)));
 }
 
+int Rasteriser::curveWidth(double zoom, double ratio) {
+    return std::max(1, static_cast<int>(std::floor(zoom * ratio)));
+}
+
 void Rasteriser::setThreads(unsigned threads, std::size_t pointsEach) {
     threads_ = std::max(1u, threads);
     pointsPerThread_ = std::max<std::size_t>(2, pointsEach);
@@ -60,10 +64,13 @@ void Rasteriser::drawPolyline(std::span<const float> xy, std::uint32_t colour) c
 std::size_t Rasteriser::drawPolyline(std::size_t points, const PointSource& source, std::uint32_t colour) const {
     if (points < 2) return points;
     if (empty()) return points;
-    const Raster r = rasterOf(target_, k_, scale_);
+    const drawing::CurveLattice lattice = drawing::curveLatticeOf(target_, scale_);
+    const Raster& r = lattice.raster;
     const unsigned threads = threadsFor(points);
-    return threads > 1 ? drawing::drawOnThreads(r, source, points, threads, pointsPerThread_, colour)
-                       : drawing::drawOnOneThread(r, source, 0, points - 1, colour);
+    return drawing::onLattice(lattice, source, [&](const PointSource& carried) {
+        return threads > 1 ? drawing::drawOnThreads(r, carried, points, threads, pointsPerThread_, colour)
+                           : drawing::drawOnOneThread(r, carried, 0, points - 1, colour);
+    });
 }
 
 std::size_t Rasteriser::drawPolyline(std::size_t points, const PointSource& source, std::uint32_t colour,
@@ -71,20 +78,26 @@ std::size_t Rasteriser::drawPolyline(std::size_t points, const PointSource& sour
     const std::size_t room = record.room;
     record = {};
     record.room = room;
+    record.scale = scale_;
     if (points < 2) return points;
     if (empty()) {
         record.whole = false;  // nothing was gathered
         return points;
     }
-    const Raster r = rasterOf(target_, k_, scale_);
+    const drawing::CurveLattice lattice = drawing::curveLatticeOf(target_, scale_);
+    const Raster& r = lattice.raster;
     const unsigned threads = threadsFor(points);
-    return threads > 1 ? drawing::drawOnThreads(r, source, points, threads, pointsPerThread_, colour, &record)
-                       : drawing::drawOnOneThread(r, source, 0, points - 1, colour, &record);
+    return drawing::onLattice(lattice, source, [&](const PointSource& carried) {
+        return threads > 1 ? drawing::drawOnThreads(r, carried, points, threads, pointsPerThread_, colour, &record)
+                           : drawing::drawOnOneThread(r, carried, 0, points - 1, colour, &record);
+    });
 }
 
 void Rasteriser::drawRuns(const CurveRuns& record, std::uint32_t colour) const {
     if (empty()) return;
-    const Raster r = rasterOf(target_, k_, scale_);
+    // The record is in the lattice's pixels and points at the m it was
+    // gathered at, which is this one's.
+    const Raster r = drawing::curveLatticeOf(target_, scale_).raster;
     {
         drawing::Columns columns(r.w);
         drawing::markRecord(r, record, columns);

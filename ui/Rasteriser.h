@@ -30,7 +30,22 @@
 // - A dotted line marks only its dots: the bands of every other design pixel
 //   along its major axis, counted from its first end (for m < 1, every other
 //   device pixel).
-// The colour is written as it is over what was there.
+// The colour is written as it is over what was there. That is the rule of
+// the decoration lines (drawSegments).
+//
+// Curves (drawPolyline, drawRuns) are drawn at the screen's own resolution,
+// one line k = max(1, floor(m)) device pixels wide everywhere: by the same
+// rule at the whole scale k (a lattice of k x k device pixels, each its own
+// design pixel), from their points carried there along the design pixels'
+// device pixels. A coordinate at fraction phi of design pixel i goes to
+// device pixel first(i) + phi (first(i + 1) - first(i)) (DesignPixels), and
+// by m per design pixel far off the picture, then to k times fewer lattice
+// pixels. So below m = 2 a curve is one device pixel wide, with no thicker
+// dots where a design pixel has two device pixels, and each of its points
+// lies in its design pixel's band (a point on a grid line, on that line's
+// pixels); above, within k - 1 pixels of it. At a whole m nothing is carried
+// and the rule is the decoration's: at m = 1 every curve is what the
+// decoration rule draws, pixel for pixel.
 //
 // A polyline has the pixels of its segments drawn one by one. Most are
 // drawn faster: where x never decreases along it (every curve of a plot),
@@ -74,17 +89,20 @@ enum class LineStyle { Solid, Dotted };
 // throw.
 using PointSource = std::function<std::size_t(std::size_t first, std::size_t count, float* xy)>;
 
-// What drawing a polyline whose x never decreases takes again at any zoom,
-// ratio and size, far fewer numbers than its points: the runs of design rows
-// it marks in each design column (zoom does not change which design pixels a
-// run marks, only their device pixels), and its few segments that are in no
-// run, as they were given.
+// What drawing a polyline whose x never decreases takes again at the m it
+// was drawn at (zoom * ratio, scale) and any size, far fewer numbers than its
+// points: the runs of lattice rows it marks in each lattice column (at m = 1,
+// design pixels; a size does not change which lattice pixels a run marks),
+// and its few segments that are in no run, carried to the lattice (in its
+// twips, 15 per lattice pixel). At another m the polyline is drawn again
+// from its points.
 struct CurveRuns {
     struct Run {
-        int column, top, bottom;  // design pixels
+        int column, top, bottom;  // lattice pixels
     };
     std::vector<Run> runs;
     std::vector<float> segments;  // x0, y0, x1, y1 in twips, one after another
+    double scale = 0.0;           // the m it was gathered at
     // false: the polyline went back in x, or the record would take more than
     // room numbers (a float each, three a run); it is then not all of it.
     bool whole = true;
@@ -100,6 +118,9 @@ public:
     // round(m): the width in device pixels of a line at a whole m, and
     // within one of every design pixel's band at any other.
     static int lineWidth(double zoom, double ratio);
+    // max(1, floor(m)): the width in device pixels of a curve (drawPolyline,
+    // drawRuns) at every m.
+    static int curveWidth(double zoom, double ratio);
 
     // How many threads a long polyline may use (by default, one per core the
     // program may use, engine/UsableCores.h; they come from the program's team),
@@ -118,18 +139,23 @@ public:
     void drawSegments(std::span<const float> xy, std::uint32_t colour,
                       LineStyle style = LineStyle::Solid) const;
 
-    // The same pixels as drawSegments() of a solid line, drawn by columns
-    // where the polyline allows it (see above).
+    // A curve: its segments by the curve rule (see above), drawn by columns
+    // where the polyline allows it.
     void drawPolyline(std::span<const float> xy, std::uint32_t colour) const;
 
-    // The same for points from a source. Returns how many points it drew:
-    // fewer than points when the source ended early.
+    // The same for points from a source (it is asked for them as they are,
+    // and they are carried to the lattice after). Returns how many points it
+    // drew: fewer than points when the source ended early.
     std::size_t drawPolyline(std::size_t points, const PointSource& source, std::uint32_t colour) const;
-    // The same, keeping into record what drawing it again takes.
+    // The same, keeping into record what drawing it again at this m takes.
     std::size_t drawPolyline(std::size_t points, const PointSource& source, std::uint32_t colour,
                              CurveRuns& record) const;
-    // A polyline kept so, drawn again: the same pixels as the polyline.
+    // A polyline kept so, drawn again: the same pixels as the polyline. It
+    // must be called at the record's m (the record is in that m's lattice
+    // pixels); at another, the polyline is drawn from its points.
     void drawRuns(const CurveRuns& record, std::uint32_t colour) const;
+    // m: device pixels per logical pixel of the design at zoom 1.
+    double scale() const { return scale_; }
 
 private:
     bool empty() const;

@@ -113,6 +113,26 @@ protected:
         EXPECT_TRUE(view->picture()->picture() == fresh) << "N = " << N;
     }
 
+    // A plot past the points a picture keeps, then the main window
+    // maximised: its curves are drawn again from the plot's samples for the
+    // zoom it gets, the picture a plot into the maximised window draws.
+    void expectAMaximisedMainWindowDrawnForItsZoom(const char* N) {
+        type("Text9", QString::fromLatin1(N));
+        click("Command2");
+        ASSERT_TRUE(messages.isEmpty());
+        const double fitted = form->zoom();
+        form->showMaximized();
+        const QRect available = form->screen()->availableGeometry();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().width() >= available.width(); }, 5000));
+        QTest::qWait(300);
+        ASSERT_NE(form->zoom(), fitted);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->picture()->redrawing(); }, 30000));
+        const QImage maximised = form->picture()->picture();
+        click("Command2");
+        ASSERT_TRUE(messages.isEmpty());
+        EXPECT_TRUE(form->picture()->picture() == maximised) << "N = " << N;
+    }
+
     // The window manager has given the maximised view the whole available
     // area of its screen, frame included.
     static void expectMaximised(Form2* view) {
@@ -128,6 +148,15 @@ TEST_F(DesktopTest, RealFaultMainWindowLongPlotIsTheSameAfterAResizeDownAndBack2
 }
 TEST_F(DesktopTest, RealFaultMainWindowLongPlotIsTheSameAfterAResizeDownAndBack2e7) {
     expectTheSameAfterAResizeDownAndBack("20000000");
+}
+TEST_F(DesktopTest, RealFaultMainWindowLongPlotIsTheSameAfterAResizeDownAndBack1e8) {
+    expectTheSameAfterAResizeDownAndBack("100000000");
+}
+TEST_F(DesktopTest, MainWindowMaximisedAfterALongPlotDrawsItForItsZoom2e6) {
+    expectAMaximisedMainWindowDrawnForItsZoom("2000000");
+}
+TEST_F(DesktopTest, MainWindowMaximisedAfterALongPlotDrawsItForItsZoom2e7) {
+    expectAMaximisedMainWindowDrawnForItsZoom("20000000");
 }
 TEST_F(DesktopTest, RealFaultFreshEnlargedViewDrawsALongPlotForItsSize2e6) { expectAFreshViewDrawnForItsSize("2000000"); }
 TEST_F(DesktopTest, RealFaultFreshEnlargedViewDrawsALongPlotForItsSize2e7) { expectAFreshViewDrawnForItsSize("20000000"); }

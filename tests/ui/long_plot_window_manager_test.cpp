@@ -9,12 +9,14 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <csignal>
 #include <string>
 
 #include "long_plot_fixture.h"
 #include "ui/CloseRequests.h"
+#include "ui/PictureArea.h"
 
 namespace varenko::ui {
 namespace {
@@ -150,6 +152,146 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"ViewFrameWhileDrawing", Request::ViewFrame, Drawing, false},
                       CloseCase{"ViewCloseButtonWhileSampling", Request::ViewCloseButton, Sampling, false},
                       CloseCase{"ViewCloseButtonWhileDrawing", Request::ViewCloseButton, Drawing, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Gives window that size, as the window manager does it: at once headless,
+// a little later on a desktop.
+bool resizedTo(QWidget* window, QSize size) {
+    window->resize(size);
+    return QTest::qWaitFor([&] { return window->size() == size; }, 5000);
+}
+
+// Whether the picture is drawn to the end: it no longer shows its decoration
+// alone while its long curves are drawn again.
+bool drawnToTheEnd(PictureArea* picture) {
+    return QTest::qWaitFor([&] { return !picture->redrawing(); }, 30000);
+}
+
+struct RedrawCase {
+    const char* name;
+    const char* command;  // Command2: the main window's plot; Command6: the enlarged view's
+    const char* N;
+};
+
+void PrintTo(const RedrawCase& c, std::ostream* os) { *os << c.name; }
+
+class RedrawAfterPlot : public LongPlotTest, public ::testing::WithParamInterface<RedrawCase> {
+protected:
+    bool mainWindow() const { return GetParam().command == std::string("Command2"); }
+    QWidget* window() const { return mainWindow() ? static_cast<QWidget*>(form.get()) : view(); }
+    PictureArea* picture() const { return mainWindow() ? form->picture() : view()->picture(); }
+
+    // A matched line plotted in the case's window, left at a size it can
+    // be given a quarter less of.
+    void plot() {
+        click("Option1");  // "Linea adattata"
+        type("Text9", QString::fromLatin1(GetParam().N));
+        onEachStep([](int, const auto&) { return true; });
+        click(GetParam().command);
+        ASSERT_EQ(steps, 2);
+        ASSERT_TRUE(messages.isEmpty());
+        if (!mainWindow()) {
+            view()->showNormal();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !view()->isMaximized(); }, 5000));
+            QTest::qWait(100);
+        }
+        ASSERT_TRUE(drawnToTheEnd(picture()));
+    }
+};
+
+// Past the points a picture keeps (2^21 for both curves): the current curve
+// of a plot of 2e6, and both of 2e7, are kept by their runs, which draw only
+// at the zoom they were drawn at. A change of zoom after the plot draws them
+// again from the plot's samples, as a long step off the window's thread;
+// the picture is then what the same plot at that zoom draws (over the same
+// curves, in the view).
+TEST_P(RedrawAfterPlot, AZoomAfterTheLongPlotDrawsItsCurvesAgainFromTheSamples) {
+    plot();
+    if (HasFatalFailure()) return;
+    const QImage before = picture()->picture();
+    const double zoom = picture()->zoom();
+    const int stepsBefore = steps;
+    ASSERT_TRUE(resizedTo(window(), window()->size() * 3 / 4));
+    ASSERT_NE(picture()->zoom(), zoom);
+    ASSERT_TRUE(drawnToTheEnd(picture()));
+    EXPECT_GT(steps, stepsBefore) << "drawn again as a long step";
+    const QImage redrawn = picture()->picture();
+    ASSERT_NE(redrawn.size(), before.size());
+    const int stepsAfter = steps;
+    click(GetParam().command);
+    EXPECT_EQ(steps, stepsAfter + 2);
+    EXPECT_EQ(picture()->picture(), redrawn);
+}
+
+// Escape while the curves are drawn again leaves the decoration alone; the
+// next change of zoom draws them, here back at the plot's zoom, at once from
+// the runs kept there.
+TEST_P(RedrawAfterPlot, EscapeDuringTheRedrawLeavesTheGridUntilTheNextZoom) {
+    plot();
+    if (HasFatalFailure()) return;
+    const QImage before = picture()->picture();
+    const QSize size = window()->size();
+    onEachStep([&](int, const auto&) {
+        QTest::keyClick(window(), Qt::Key_Escape);
+        return true;
+    });
+    ASSERT_TRUE(resizedTo(window(), size * 3 / 4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps > 0; }, 5000));
+    QTest::qWait(100);
+    EXPECT_TRUE(picture()->redrawing());
+    // The current curve of a matched line crosses the whole plot; only the
+    // view's current ticks, at its left edge, are red too.
+    const auto redOnTheRight = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = image.width() / 2; x < image.width(); ++x) n += image.pixel(x, y) == red;
+        return n;
+    };
+    ASSERT_GT(redOnTheRight(before), 0);
+    EXPECT_EQ(redOnTheRight(picture()->picture()), 0);
+    EXPECT_TRUE(messages.isEmpty());
+
+    setLongStepProbe({});
+    ASSERT_TRUE(resizedTo(window(), size));
+    ASSERT_TRUE(drawnToTheEnd(picture()));
+    EXPECT_EQ(picture()->picture(), before);
+}
+
+// The view's long curves keep the samples they were plotted from: the main
+// window's next plot samples into arrays of its own, and a change of the
+// view's zoom after it draws the view's curves from the old ones (read
+// after their release, they would fail under AddressSanitizer).
+TEST_F(LongPlotTest, TheViewsLongCurvesOutliveTheMainWindowsNextPlot) {
+    click("Option1");
+    type("Text9", QStringLiteral("2000000"));
+    click("Command6");
+    ASSERT_TRUE(messages.isEmpty());
+    view()->showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view()->isMaximized(); }, 5000));
+    ASSERT_TRUE(drawnToTheEnd(view()->picture()));
+
+    click("Option2");
+    type("Text9", shortN);
+    click("Command2");
+    ASSERT_EQ(form->moduliV().size(), 1002u);
+    ASSERT_TRUE(resizedTo(view(), view()->size() * 3 / 4));
+    ASSERT_TRUE(drawnToTheEnd(view()->picture()));
+    const QImage redrawn = view()->picture()->picture();
+
+    // The same plot again, over the same curves, changes no pixel.
+    click("Option1");
+    type("Text9", QStringLiteral("2000000"));
+    click("Command6");
+    ASSERT_TRUE(messages.isEmpty());
+    EXPECT_EQ(view()->picture()->picture(), redrawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, RedrawAfterPlot,
+    ::testing::Values(RedrawCase{"MainWindow2e6", "Command2", "2000000"},
+                      RedrawCase{"MainWindow2e7", "Command2", "20000000"},
+                      RedrawCase{"EnlargedView2e6", "Command6", "2000000"},
+                      RedrawCase{"EnlargedView2e7", "Command6", "20000000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // After a long plot the widgets drawn as under the mouse are those under it

@@ -104,6 +104,38 @@ TEST_F(MemoryTest, BudgetHandedIn) {
     }
 }
 
+// A budget with much free until a plot has taken its arrays, and little
+// once it has, as the machine's own counts the arrays that are alive.
+class TakenByThePlot final : public MemoryBudget {
+public:
+    std::uint64_t freeBytes() const override { return taken ? 40 * MiB : 1024 * MiB; }
+    bool taken = false;
+};
+
+// The same plot again past the points a picture keeps (N = 2e6: the
+// current curve is kept by its runs and its samples), with too little
+// memory left for new arrays: the pictures let go of the samples they hold
+// and the plot samples into them again, as when no picture holds them.
+TEST_F(MemoryTest, APlotSamplesIntoTheArraysAPictureHoldsWhenMemoryIsShort) {
+    for (const char* command : plotCommands) {
+        SCOPED_TRACE(command);
+        reopen();
+        TakenByThePlot budget;
+        form->setMemoryBudget(budget);
+        click("Option1");
+        type("Text9", QStringLiteral("2000000"));
+        click(command);
+        ASSERT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        const double* samples = form->moduliV().data();
+        budget.taken = true;
+        click(command);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        EXPECT_EQ(form->moduliV().data(), samples) << "sampled into the same arrays";
+        EXPECT_EQ(form->moduliV().size(), 2000002u);
+        form.reset();  // before the budget goes
+    }
+}
+
 // --- A real limit of this process ---------------------------------------------
 #if !defined(_WIN32)
 

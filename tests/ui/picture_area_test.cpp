@@ -1,9 +1,10 @@
 // The picture area both windows draw their plots on: which pixels a segment
 // marks (read from the kept picture), that a polyline is exactly its
 // segments, that the picture survives repaints and screen changes and is
-// drawn afresh at a new zoom or screen ratio (scaled, with no holes, beyond
-// the points it keeps), the decoration lines, the single-precision gate and
-// the mouse report.
+// drawn afresh at a new zoom or screen ratio (past the points it keeps, from
+// the curves' sources off the window's thread; scaled, with no holes, where
+// it keeps nothing to draw them from), the decoration lines, the
+// single-precision gate and the mouse report.
 #include "ui/PictureArea.h"
 
 #include "core/Fault.h"
@@ -540,8 +541,9 @@ TEST(PictureArea, ResizeKeepsTheCurvesWhereTheyWere) {
 }
 
 // The zoom of the design: the decoration and the curves at twips x zoom / 15
-// logical pixels, lines round(zoom x ratio) device pixels wide, as the
-// rasteriser draws them on a bare buffer of the same size.
+// logical pixels, decoration lines round(zoom x ratio) device pixels wide and
+// curves max(1, floor(zoom x ratio)), as the rasteriser draws them on a bare
+// buffer of the same size.
 TEST(PictureArea, ZoomDrawsDecorationAndCurvesAtTheZoom) {
     for (const double ratio : {1.0, 1.5, 2.0}) {
         QScreen* screen = ratio == 1.0 ? QGuiApplication::primaryScreen() : screenAtRatio(ratio);
@@ -561,8 +563,8 @@ TEST(PictureArea, ZoomDrawsDecorationAndCurvesAtTheZoom) {
                                zoom, ratio);
             const float line1[] = {120, 3720, 6600, 3720}, line2[] = {120, 120, 120, 3720};
             const float curve[] = {120, 220, 6615, 1500};
-            r.drawPolyline(line1, 0xFF000000u);
-            r.drawPolyline(line2, 0xFF000000u);
+            r.drawSegments(line1, 0xFF000000u);
+            r.drawSegments(line2, 0xFF000000u);
             r.drawPolyline(curve, red);
             EXPECT_TRUE(samePicture(picture, expected)) << "zoom " << zoom << ", ratio " << ratio;
         }
@@ -707,33 +709,182 @@ std::unique_ptr<PictureArea> atZoom(double zoom, QScreen* screen = nullptr, bool
     return area;
 }
 
-// Curves past the points a picture keeps (a plot of N above about 10^6)
-// are drawn afresh at a new zoom or ratio from their runs, never scaled: at
-// each zoom the picture is the one drawing there gives, and back at the
-// first it is what it was, pixel for pixel.
-TEST(PictureArea, LongCurvesAreDrawnAfreshAtEveryZoom) {
-    const std::size_t N = PictureArea::recordCapPoints + 1000;
-    std::vector<float> v, i;
-    for (std::size_t k = 0; k < N; ++k) {
-        const double x = 120.0 + double(k) * 6495.0 / double(N), s = std::sin(5.0 * double(k) / double(N));
-        v.insert(v.end(), {float(x), float(3720.0 - 3500.0 * std::fabs(s))});
-        i.insert(i.end(), {float(x), float(3720.0 - 3000.0 * std::fabs(std::cos(5.0 * double(k) / double(N))))});
+// A plot's curve as the plot commands draw it, with a source the picture may
+// keep: it holds the arrays it reads.
+void drawKept(PictureArea& area, QRgb colour, const SharedModuli& moduli, double k) {
+    drawCurve([&](std::size_t points, const PointSource& source, const PointSource& again) {
+        return area.drawPolyline(points, source, QColor(colour), again);
+    }, designPlot, double(moduli->size() - 2), moduli, k);
+}
+
+// The two curves of a plot past the points a picture keeps (N above about
+// 10^6): |sin| and |cos| over five radians.
+struct LongPlot {
+    SharedModuli V = std::make_shared<std::vector<double>>();
+    SharedModuli I = std::make_shared<std::vector<double>>();
+    explicit LongPlot(std::size_t samples = PictureArea::recordCapPoints + 1000) {
+        for (std::size_t k = 0; k < samples; ++k) {
+            const double t = 5.0 * double(k) / double(samples);
+            V->push_back(std::fabs(std::sin(t)));
+            I->push_back(std::fabs(std::cos(t)));
+        }
     }
-    const auto draw = [&](PictureArea& area) {
-        drawPolyline(area, v, QColor(0, 0, 0));
-        drawPolyline(area, i, QColor(255, 0, 0));
+    void drawOn(PictureArea& area) const {
+        drawKept(area, 0xFF000000u, V, 3500);
+        drawKept(area, red, I, 3000);
+    }
+};
+
+// The picture once the curves it is drawing again off the window's thread
+// are on it.
+QImage redrawn(PictureArea& area) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !area.redrawing(); }, 20000));
+    return area.picture();
+}
+
+// Curves past the points a picture keeps are kept by their runs, which draw
+// them only at the zoom and ratio they were drawn at; at any other, they
+// are drawn again from their source, off the window's thread, the picture
+// showing its decoration alone meanwhile, never the curves scaled. The
+// picture is then the one plotting there gives. Back at the first zoom the
+// runs draw it at once, pixel for pixel what it was.
+TEST(PictureArea, LongCurvesAreDrawnAgainFromTheirSourceAtAnotherZoom) {
+    const LongPlot plot;
+    auto area = atZoom(1.0);
+    plot.drawOn(*area);
+    const QImage atOne = area->picture();
+    for (const double zoom : {0.4, 1.19, 1.72, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+        zoomTo(*area, zoom);
+        EXPECT_TRUE(area->redrawing());
+        EXPECT_TRUE(samePicture(area->picture(), atZoom(zoom)->picture()));
+        auto fresh = atZoom(zoom);
+        plot.drawOn(*fresh);
+        EXPECT_TRUE(samePicture(redrawn(*area), fresh->picture()));
+    }
+    zoomTo(*area, 1.0);
+    EXPECT_FALSE(area->redrawing());
+    EXPECT_TRUE(samePicture(area->picture(), atOne));
+}
+
+TEST(PictureArea, LongCurvesAreDrawnAgainFromTheirSourceAtAnotherScreenRatio) {
+    QScreen* screen = doubleRatioScreen();
+    if (!screen) GTEST_SKIP() << "no screen at ratio 2 on this platform";
+    const LongPlot plot;
+    auto area = atZoom(1.0);
+    area->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(area.get()));
+    plot.drawOn(*area);
+    const QImage atOne = area->picture();
+    area->windowHandle()->setScreen(screen);
+    QApplication::processEvents();
+    ASSERT_EQ(area->devicePixelRatioF(), 2.0);
+    auto fresh = atZoom(1.0, screen);
+    plot.drawOn(*fresh);
+    EXPECT_TRUE(samePicture(redrawn(*area), fresh->picture()));
+    area->windowHandle()->setScreen(QGuiApplication::primaryScreen());
+    QApplication::processEvents();
+    EXPECT_FALSE(area->redrawing());
+    EXPECT_TRUE(samePicture(area->picture(), atOne));
+}
+
+// The source holds the arrays it reads: they outlive the plot that made
+// them, as the main window's arrays are replaced by the next plot's.
+TEST(PictureArea, AKeptSourceHoldsItsArrays) {
+    auto area = atZoom(1.0);
+    QImage expected;
+    {
+        LongPlot plot;
+        plot.drawOn(*area);
+        auto fresh = atZoom(1.5);
+        plot.drawOn(*fresh);
+        expected = fresh->picture();
+    }  // the plot's own hold on the arrays let go
+    zoomTo(*area, 1.5);
+    EXPECT_TRUE(samePicture(redrawn(*area), expected));
+}
+
+// Sources let go of (memory short for a plot): at another zoom the long
+// curves are scaled, with nothing drawn off the window's thread; back at
+// their own zoom their runs draw them as they were.
+TEST(PictureArea, ForgottenSourcesLeaveTheLongCurvesToTheirRuns) {
+    const LongPlot plot;
+    auto area = atZoom(1.0);
+    plot.drawOn(*area);
+    const QImage atOne = area->picture();
+    area->forgetSources();
+    zoomTo(*area, 2.0);
+    EXPECT_FALSE(area->redrawing());
+    EXPECT_FALSE(samePicture(area->picture(), atZoom(2.0)->picture())) << "the curves are there, scaled";
+    zoomTo(*area, 1.0);
+    EXPECT_TRUE(samePicture(area->picture(), atOne));
+}
+
+// A picture with a long plot drawn at zoom 1, laid out at another zoom,
+// where it is to draw the plot again from its source.
+std::unique_ptr<PictureArea> zoomedAfter(const LongPlot& plot, double zoom) {
+    auto area = atZoom(1.0);
+    plot.drawOn(*area);
+    zoomTo(*area, zoom);
+    return area;
+}
+
+// A clear before the curves are drawn again drops the drawing; a curve drawn
+// meanwhile comes back after them, in its order.
+TEST(PictureArea, AClearBeforeTheRedrawDropsIt) {
+    const LongPlot plot;
+    auto area = zoomedAfter(plot, 1.7);
+    ASSERT_TRUE(area->redrawing());
+    area->clear();
+    EXPECT_FALSE(area->redrawing());
+    QTest::qWait(100);
+    EXPECT_TRUE(samePicture(area->picture(), atZoom(1.7)->picture()));
+}
+
+TEST(PictureArea, ACurveDrawnBeforeTheRedrawComesBackAfterTheLongCurves) {
+    const LongPlot plot;
+    auto area = zoomedAfter(plot, 1.7);
+    ASSERT_TRUE(area->redrawing());
+    drawSegment(*area, 120, 3720, 6615, 120, QColor(0, 0, 255));
+    auto fresh = atZoom(1.7);
+    plot.drawOn(*fresh);
+    drawSegment(*fresh, 120, 3720, 6615, 120, QColor(0, 0, 255));
+    EXPECT_TRUE(samePicture(redrawn(*area), fresh->picture()));
+}
+
+// A picture left with no size before its curves are drawn again (a window
+// minimised, a layout squeezed to nothing) draws them at its next size.
+TEST(PictureArea, APictureOfNoSizeDrawsItsLongCurvesAtItsNextSize) {
+    const LongPlot plot;
+    auto area = zoomedAfter(plot, 1.7);
+    ASSERT_TRUE(area->redrawing());
+    area->resize(2 * PictureArea::borderPx, 2 * PictureArea::borderPx);
+    ASSERT_TRUE(area->picture().isNull());
+    QTest::qWait(100);
+    zoomTo(*area, 1.5);
+    auto fresh = atZoom(1.5);
+    plot.drawOn(*fresh);
+    EXPECT_TRUE(samePicture(redrawn(*area), fresh->picture()));
+}
+
+// A short curve kept by its runs (the points kept before it fill the
+// record) is drawn again from its source at once, on the window's thread.
+TEST(PictureArea, AShortCurveKeptByItsRunsIsDrawnAgainAtOnce) {
+    const auto draw = [](PictureArea& area) {
+        // Room left for 2 000 points, 4 000 numbers of runs: a curve of
+        // 5 000 points over the plot's 433 columns takes about 1 300.
+        const std::vector<float> filler(2 * (PictureArea::recordCapPoints - 2000), -1000.0f);
+        drawPolyline(area, filler, Qt::black);
+        const LongPlot shortPlot(5000);
+        drawKept(area, red, shortPlot.V, 3500);
     };
     auto area = atZoom(1.0);
     draw(*area);
-    const QImage atOne = area->picture();
-    for (const double zoom : {0.4, 1.19, 1.72}) {
-        zoomTo(*area, zoom);
-        auto fresh = atZoom(zoom);
-        draw(*fresh);
-        EXPECT_TRUE(samePicture(area->picture(), fresh->picture())) << "zoom " << zoom;
-    }
-    zoomTo(*area, 1.0);
-    EXPECT_TRUE(samePicture(area->picture(), atOne));
+    zoomTo(*area, 1.7);
+    EXPECT_FALSE(area->redrawing());
+    auto fresh = atZoom(1.7);
+    draw(*fresh);
+    EXPECT_TRUE(samePicture(area->picture(), fresh->picture()));
 }
 
 // A plot in one colour, by every way there is to draw: a steep random curve

@@ -3,6 +3,7 @@
 // colour written as given and the buffer's edges respected. The expected
 // pixels are worked out by hand from the rule in ui/Rasteriser.h.
 #include "ui/Rasteriser.h"
+#include "ui/Drawing/PixelRule.h"
 #include "ui/Drawing/Raster.h"
 #include "ui/Drawing/VectorLoops.h"
 #include "ui/Twips.h"
@@ -97,14 +98,27 @@ int pieces(const Buffer& b) {
     return count;
 }
 
-// The first device pixels of the design pixels holding points of xy that are
-// not marked.
+// The first device pixel, along one axis, of the lattice pixel a curve's
+// coordinate v (twips) is drawn in at m (ui/Rasteriser.h): at a whole m the
+// first of its design pixel; else carried to device pixel first(i) + phi
+// (first(i + 1) - first(i)), as a float in twips of the lattice (15 per k
+// device pixels), and the lattice pixel holding that.
+int curvePixelOf(float v, double m) {
+    const DesignPixels grid{m};
+    const int k = Rasteriser::curveWidth(m, 1.0);
+    const double u = double(v) / 15;
+    const int i = int(std::floor(u));
+    if (m == k) return grid.first(i);
+    const double from = grid.first(i), width = grid.first(i + 1) - grid.first(i);
+    const float carried = float((from + (u - i) * width) * (15.0 / k));
+    return k * int(std::floor(double(carried) / 15));
+}
+
+// The pixels of the points of xy, drawn as a curve at m, that are not marked.
 std::vector<std::pair<int, int>> unmarkedPoints(const Buffer& b, std::span<const float> xy, double m) {
     std::vector<std::pair<int, int>> missing;
-    const DesignPixels grid{m};
     for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
-        const int x = grid.first(int(std::floor(double(xy[i]) / 15)));
-        const int y = grid.first(int(std::floor(double(xy[i + 1]) / 15)));
+        const int x = curvePixelOf(xy[i], m), y = curvePixelOf(xy[i + 1], m);
         if (b.at(x, y) == white) missing.emplace_back(x, y);
     }
     return missing;
@@ -121,7 +135,11 @@ std::vector<std::pair<int, int>> unmarkedPoints(const Buffer& b, std::span<const
 // - Line2, x = 120 from y = 120 to 3720: the columns of column 8, over the
 //   rows from the first of row 8 to the last of row 248.
 // At a zoom that is not whole the lines are as wide as their design pixels,
-// which differ by one.
+// which differ by one. The same lines drawn as curves are k = max(1, floor(m))
+// pixels wide, in the lattice pixels of k x k (ui/Rasteriser.h) that hold the
+// first device pixels of their design pixels (the ends lie on design pixels'
+// edges, which carry to those first pixels); at a whole m, k = m and those are
+// the lines' own bands.
 struct AxesCase {
     const char* name;
     double zoom, ratio;
@@ -163,13 +181,23 @@ TEST_P(AxesAtZoom, LinesFallWhereTheRulePutsThem) {
     Buffer b(int(std::ceil(465 * m)), int(std::ceil(257 * m)));
     const Rasteriser r(b.view(), c.zoom, c.ratio);
     const float line1[] = {120, 3720, 6600, 3720};
-    r.drawPolyline(line1, ink);
+    r.drawSegments(line1, ink);
     EXPECT_EQ(marked(b), block(c.first8, c.end440 - 1, c.first248, c.end248 - 1));
 
     Buffer v(int(std::ceil(465 * m)), int(std::ceil(257 * m)));
     const float line2[] = {120, 120, 120, 3720};
-    Rasteriser(v.view(), c.zoom, c.ratio).drawPolyline(line2, ink);
+    Rasteriser(v.view(), c.zoom, c.ratio).drawSegments(line2, ink);
     EXPECT_EQ(marked(v), block(c.first8, c.end8 - 1, c.first8, c.end248 - 1));
+
+    const int k = Rasteriser::curveWidth(c.zoom, c.ratio);
+    EXPECT_EQ(k, std::max(1, int(m)));
+    const auto from = [k](int first) { return first / k * k; };
+    const auto to = [k](int first) { return first / k * k + k - 1; };
+    Buffer curve1(b.width, b.height), curve2(b.width, b.height);
+    Rasteriser(curve1.view(), c.zoom, c.ratio).drawPolyline(line1, ink);
+    EXPECT_EQ(marked(curve1), block(from(c.first8), to(c.first440), from(c.first248), to(c.first248)));
+    Rasteriser(curve2.view(), c.zoom, c.ratio).drawPolyline(line2, ink);
+    EXPECT_EQ(marked(curve2), block(from(c.first8), to(c.first8), from(c.first8), to(c.first248)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rasteriser, AxesAtZoom, ::testing::ValuesIn(axesCases),
@@ -473,9 +501,17 @@ std::vector<ColumnCase> columnCases() {
 }
 
 // Device pixels per logical pixel to draw at: zoom x ratio, k = 1 to 4, and
-// below one device pixel per design pixel and just above it.
+// below one device pixel per design pixel and just above it, and the
+// enlarged view's usual zooms (1.19 on a 1366 x 768 screen, 1.69 on full HD,
+// 1.25 on Wayland's scaled screens).
 constexpr double scales[][2] = {{1.0, 1.0}, {1.5, 1.0}, {1.0, 2.0}, {1.7, 1.5}, {1.7, 2.0}, {2.0, 2.0},
-                                {0.75, 1.0}, {1.0, 1.25}};
+                                {0.75, 1.0}, {1.0, 1.25}, {1.19, 1.0}, {1.69, 1.0}, {0.79, 2.0}};
+
+// A curve drawn through the reference (ui/Drawing/PixelRule.h): its segments
+// one by one by the curve rule.
+void drawCurveOneByOne(Buffer& b, double zoom, double ratio, std::span<const float> xy) {
+    drawing::drawCurveBySegments(b.view(), zoom * ratio, xy, ink);
+}
 
 class ByColumns : public ::testing::TestWithParam<ColumnCase> {};
 
@@ -486,8 +522,23 @@ TEST_P(ByColumns, SamePixelsAsTheSegmentsOneByOne) {
         Buffer byColumns(int(std::lround(461 * m)), int(std::lround(253 * m)));
         Buffer oneByOne(byColumns.width, byColumns.height);
         Rasteriser(byColumns.view(), zoom, ratio).drawPolyline(c.xy, ink);
-        Rasteriser(oneByOne.view(), zoom, ratio).drawSegments(c.xy, ink);
+        drawCurveOneByOne(oneByOne, zoom, ratio, c.xy);
         ASSERT_TRUE(samePixels(byColumns, oneByOne)) << "zoom " << zoom << ", ratio " << ratio;
+    }
+}
+
+// At a whole m (1 to 4) the curve rule is the decoration rule, which is the
+// rule every line had before curves got their own: so every curve at zoom 1
+// and ratio 1 is, pixel for pixel, what it was.
+TEST_P(ByColumns, AtAWholeScaleTheDecorationRulesPixels) {
+    const ColumnCase& c = GetParam();
+    for (const auto& [zoom, ratio] : {std::pair{1.0, 1.0}, std::pair{1.0, 2.0}, std::pair{2.0, 1.5}, std::pair{2.0, 2.0}}) {
+        const double m = zoom * ratio;
+        Buffer curve(int(std::lround(461 * m)), int(std::lround(253 * m)));
+        Buffer decoration(curve.width, curve.height);
+        Rasteriser(curve.view(), zoom, ratio).drawPolyline(c.xy, ink);
+        Rasteriser(decoration.view(), zoom, ratio).drawSegments(c.xy, ink);
+        ASSERT_TRUE(samePixels(curve, decoration)) << "zoom " << zoom << ", ratio " << ratio;
     }
 }
 
@@ -504,22 +555,81 @@ PointSource firstPoints(const std::vector<float>& xy, std::size_t count) {
     };
 }
 
-// A polyline kept as its runs (CurveRuns), drawn again at any zoom, ratio and
-// size: the pixels drawing it there gives, on one thread and on several.
-// Kept at one scale and size, it is drawn again at every other, and on
-// pictures a few design pixels larger and smaller than the one it was kept
-// on (a window resized, a view whose size the window manager settles late).
-// Polylines that go back in x are not kept whole.
+// The 2 x 2 blocks of marked pixels whose design pixels all lie more than
+// `margin` design pixels from the main window's axes (design row 248, the
+// baseline, and column 8), at m: where one stands, the curve is thicker
+// than one pixel there. The two flanks of a profile's zero meet at the
+// baseline, a column apart, and their blocks are the curve's shape.
+std::vector<std::pair<int, int>> blocksAwayFromTheAxes(const Buffer& b, double m, int margin) {
+    const DesignPixels grid{m};
+    std::vector<std::pair<int, int>> found;
+    for (int y = 0; y + 1 < b.height; ++y) {
+        if (grid.of(y + 1) >= 248 - margin) break;
+        for (int x = 0; x + 1 < b.width; ++x)
+            if (grid.of(x) > 8 + margin && b.at(x, y) != white && b.at(x + 1, y) != white &&
+                b.at(x, y + 1) != white && b.at(x + 1, y + 1) != white)
+                found.emplace_back(x, y);
+    }
+    return found;
+}
+
+// The profiles a plot draws, on the main window's axes: |V| of a line a
+// short ends (|sin|, its zeros on the baseline) and of a mismatched one, a
+// few wavelengths and many, sampled sparsely and densely.
+double shortLine(std::mt19937&, long i, long N) { return 3720 - 3500 * std::fabs(std::sin(3 * pi * double(i) / double(N))); }
+double mismatched(std::mt19937&, long i, long N) {
+    const double t = 4 * pi * 2.3 * double(i) / double(N);  // l = 2.3 wavelengths
+    return 3720 - 2300 * std::hypot(1 + 0.5 * std::cos(t), 0.5 * std::sin(t));
+}
+double manyWavelengths(std::mt19937&, long i, long N) {
+    const double t = 4 * pi * 5.3 * double(i) / double(N);  // l = 5.3 wavelengths
+    return 3720 - 2400 * std::hypot(1 + 0.3 * std::cos(t), 0.3 * std::sin(t));
+}
+
+// Curves of even weight: below m = 2 a curve is one device pixel wide
+// everywhere, with no 2 x 2 block of its pixels away from the axes, at the
+// enlarged view's zooms and at ratio 2 as at zoom 1, where design pixels are
+// device pixels. (Drawn as the decoration is, each design pixel its band, a
+// curve had a thicker dot at every design pixel of two device pixels.)
+TEST(Rasteriser, CurvesBelowTwoPixelsAPixelHaveNoThickerDots) {
+    std::mt19937 rng(29);
+    constexpr int margin = 6;
+    for (const auto& [name, height] : {std::pair<const char*, Heights>{"short", shortLine}, {"mismatched", mismatched},
+                                       {"many wavelengths", manyWavelengths}})
+        for (const long N : {300L, 3000L, 100000L, 1000000L}) {
+            const std::vector<float> xy = curve(rng, N, height);
+            for (const auto& [zoom, ratio] : {std::pair{1.0, 1.0}, std::pair{1.19, 1.0}, std::pair{1.25, 1.0}, std::pair{1.69, 1.0},
+                                              std::pair{1.72, 1.0}, std::pair{0.6, 2.0}, std::pair{0.79, 2.0},
+                                              std::pair{0.95, 2.0}, std::pair{1.0, 1.25}, std::pair{1.19, 1.5}}) {
+                const double m = zoom * ratio;
+                Buffer b(int(std::lround(461 * m)), int(std::lround(253 * m)));
+                Rasteriser(b.view(), zoom, ratio).drawPolyline(xy, ink);
+                const auto blocks = blocksAwayFromTheAxes(b, m, margin);
+                EXPECT_TRUE(blocks.empty()) << blocks.size() << " blocks, the first at " << blocks[0].first << ", "
+                                            << blocks[0].second << "; " << name << ", N " << N << ", zoom " << zoom << ", ratio "
+                                            << ratio;
+            }
+        }
+}
+
+// A polyline kept as its runs (CurveRuns), drawn again at the m it was kept
+// at and any size: the pixels drawing it there gives, on one thread and on
+// several. Kept at one scale and size, it is drawn again on pictures a few
+// design pixels larger and smaller than the one it was kept on (a window
+// resized, a view whose size the window manager settles late). (At another
+// m the runs are not the curve's: it is drawn from its points.) Polylines
+// that go back in x are not kept whole.
 class KeptRuns : public ::testing::TestWithParam<ColumnCase> {};
 
-TEST_P(KeptRuns, DrawTheSamePixelsAtAnyZoomAndSize) {
+TEST_P(KeptRuns, DrawTheSamePixelsAtTheirScaleAndAnySize) {
     const ColumnCase& c = GetParam();
     const std::size_t points = c.xy.size() / 2;
     bool goesBack = false;
     for (std::size_t i = 2; i < c.xy.size(); i += 2)
         goesBack |= !(c.xy[i] >= c.xy[i - 2]) || !std::isfinite(c.xy[i]) || !std::isfinite(c.xy[i + 1]);
     goesBack |= points > 0 && !(std::isfinite(c.xy[0]) && std::isfinite(c.xy[1]));
-    for (const auto& [keptZoom, keptRatio] : {std::pair{1.0, 1.0}, std::pair{0.75, 1.0}, std::pair{1.7, 2.0}}) {
+    for (const auto& [keptZoom, keptRatio] : {std::pair{1.0, 1.0}, std::pair{0.75, 1.0}, std::pair{1.7, 2.0},
+                                              std::pair{1.19, 1.0}, std::pair{2.0, 1.5}}) {
         for (const unsigned threads : {1u, 5u}) {
             const double keptM = keptZoom * keptRatio;
             Buffer kept(int(std::lround(461 * keptM)), int(std::lround(253 * keptM)));
@@ -532,7 +642,7 @@ TEST_P(KeptRuns, DrawTheSamePixelsAtAnyZoomAndSize) {
             ASSERT_TRUE(samePixels(kept, plain)) << "kept while drawn";
             EXPECT_EQ(record.whole, !goesBack || points < 2);
             if (!record.whole) continue;
-            for (const auto& [zoom, ratio] : scales)
+            for (const auto& [zoom, ratio] : {std::pair{keptZoom, keptRatio}, std::pair{keptRatio, keptZoom}})
                 for (const int more : {0, -3, 4}) {  // design pixels more than the picture kept on
                     const double m = zoom * ratio;
                     Buffer again(int(std::lround((461 + more) * m)), int(std::lround((253 + more) * m)));
@@ -599,7 +709,7 @@ TEST(Rasteriser, ThreadsDrawTheSamePixelsAsOne) {
     cases.push_back({"sparse, x goes back", sparseBack, 0, 64});
     for (Case& c : cases)
         if (c.given == 0) c.given = c.xy.size() / 2;
-    for (const auto& [zoom, ratio] : {std::pair{1.0, 1.0}, std::pair{1.0, 2.0}}) {
+    for (const auto& [zoom, ratio] : {std::pair{1.0, 1.0}, std::pair{1.0, 2.0}, std::pair{1.19, 1.0}}) {
         for (const Case& c : cases) {
             const std::size_t points = c.xy.size() / 2;
             Buffer one(int(805 * zoom * ratio), int(517 * zoom * ratio));
@@ -707,6 +817,13 @@ TEST(Rasteriser, VectorLoopsGiveTheBaselinesBits) {
             plain.summarise(xy.data(), la, chunkPoints, sa);
             wide->summarise(xy.data(), la, chunkPoints, sb);
             ASSERT_EQ(std::memcmp(&sa, &sb, sizeof sa), 0) << "summarise, zoom " << zoom << ", ratio " << ratio;
+            const CurveLattice lattice = curveLatticeOf(PixelBuffer{pixels.data(), 805, 805, 517}, zoom * ratio);
+            if (!lattice.carries) continue;
+            std::vector<float> ca = xy, cb = xy;
+            plain.carry(lattice.carrying, ca.data(), chunkPoints);
+            wide->carry(lattice.carrying, cb.data(), chunkPoints);
+            ASSERT_EQ(std::memcmp(ca.data(), cb.data(), ca.size() * sizeof(float)), 0)
+                << "carry, zoom " << zoom << ", ratio " << ratio;
         }
     }
 }

@@ -48,7 +48,7 @@ void KeptPoints::drop() {
 }
 
 std::size_t KeptPoints::draw(const Rasteriser& r, SpareStorage& spares, std::size_t points,
-                             const PointSource& source, std::uint32_t colour) {
+                             const PointSource& source, std::uint32_t colour, const PointSource& again) {
     if (points < 2) return r.drawPolyline(points, source, colour);  // nothing to draw or keep
     float* kept = nullptr;
     if (!dropped_ && points <= capPoints - points_) {
@@ -63,7 +63,8 @@ std::size_t KeptPoints::draw(const Rasteriser& r, SpareStorage& spares, std::siz
         try {
             if (!runs.whole) throw std::bad_alloc();
             const std::size_t room = (runs.size() + 1) / 2;
-            polylines_.push_back(std::make_shared<Polyline>(Polyline{nullptr, drawn, room, colour, std::move(runs)}));
+            polylines_.push_back(
+                std::make_shared<Polyline>(Polyline{nullptr, drawn, room, colour, std::move(runs), again, {}}));
             points_ += room;
         } catch (const std::bad_alloc&) {
             drop();
@@ -89,7 +90,7 @@ std::size_t KeptPoints::draw(const Rasteriser& r, SpareStorage& spares, std::siz
     };
     const std::size_t drawn = r.drawPolyline(points, keeping, colour);
     try {
-        polylines_.push_back(std::make_shared<Polyline>(Polyline{std::move(xy), drawn, points, colour, {}}));
+        polylines_.push_back(std::make_shared<Polyline>(Polyline{std::move(xy), drawn, points, colour, {}, {}, {}}));
         points_ += points;
     } catch (const std::bad_alloc&) {
         drop();
@@ -97,13 +98,61 @@ std::size_t KeptPoints::draw(const Rasteriser& r, SpareStorage& spares, std::siz
     return drawn;
 }
 
-void KeptPoints::redraw(const Rasteriser& r) const {
-    for (const auto& line : polylines_) {
-        if (line->xy)
+const CurveRuns* KeptPoints::runsAt(const Polyline& line, double scale) {
+    if (line.runs.scale == scale) return &line.runs;
+    if (line.latest.scale == scale) return &line.latest;
+    return nullptr;
+}
+
+bool KeptPoints::drawableAt(double scale) const {
+    return std::all_of(polylines_.begin(), polylines_.end(), [&](const auto& line) {
+        return line->xy || runsAt(*line, scale) || line->again;
+    });
+}
+
+bool KeptPoints::drawsLongAt(double scale) const {
+    return std::any_of(polylines_.begin(), polylines_.end(), [&](const auto& line) {
+        return !line->xy && !runsAt(*line, scale) && isLong(line->points);
+    });
+}
+
+bool KeptPoints::redraw(const Rasteriser& r, std::stop_token stop) {
+    for (auto& line : polylines_) {
+        if (stop.stop_requested()) return false;
+        if (line->xy) {
             r.drawPolyline(std::span<const float>(line->xy.get(), 2 * line->points), line->colour);
-        else
-            r.drawRuns(line->runs, line->colour);
+        } else if (const CurveRuns* runs = runsAt(*line, r.scale())) {
+            r.drawRuns(*runs, line->colour);
+        } else if (line->again) {
+            const PointSource& again = line->again;
+            const PointSource stopping = [&](std::size_t first, std::size_t count, float* xy) -> std::size_t {
+                return stop.stop_requested() ? 0 : again(first, count, xy);
+            };
+            CurveRuns latest;
+            // Within the room the first runs were allowed, and as many again:
+            // at another m the runs may be more.
+            latest.room = 2 * std::max<std::size_t>(line->room, 1) * 2;
+            const std::size_t drawn = r.drawPolyline(line->points, stopping, line->colour, latest);
+            if (drawn < line->points) {
+                if (stop.stop_requested()) return false;
+                continue;
+            }
+            if (!latest.whole) continue;  // drawn, but not kept: drawn from the source again next time
+            try {
+                line = std::make_shared<Polyline>(Polyline{nullptr, line->points, line->room, line->colour,
+                                                           line->runs, line->again, std::move(latest)});
+            } catch (const std::bad_alloc&) {
+            }
+        }
     }
+    return true;
+}
+
+void KeptPoints::forgetSources() {
+    for (auto& line : polylines_)
+        if (line->again)
+            line = std::make_shared<Polyline>(
+                Polyline{nullptr, line->points, line->room, line->colour, line->runs, {}, line->latest});
 }
 
 void KeptPoints::clear(SpareStorage& spares) {

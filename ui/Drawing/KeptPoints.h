@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 #include "ui/Rasteriser.h"
@@ -56,30 +57,50 @@ public:
     // Draws a polyline with r and keeps its points, in storage from spares
     // where there is some. Where they would take the record beyond
     // capPoints, it keeps the polyline's runs instead (CurveRuns,
-    // ui/Rasteriser.h), far fewer numbers that draw the same pixels at any
-    // zoom and size; where those too would, or the polyline goes back in x,
-    // it keeps none until clear(). Returns how many points it drew.
+    // ui/Rasteriser.h), far fewer numbers that draw the same pixels at r's
+    // m and any size, and again, the same points from a source that may be
+    // kept (it shares what it reads), to draw it at another m; where the runs
+    // too would pass the bound, or the polyline goes back in x, it keeps none
+    // until clear(). Returns how many points it drew.
     std::size_t draw(const Rasteriser& r, SpareStorage& spares, std::size_t points, const PointSource& source,
-                     std::uint32_t colour);
+                     std::uint32_t colour, const PointSource& again = {});
     // Whether every polyline drawn since clear() is kept.
     bool whole() const { return !dropped_; }
-    // Every kept polyline drawn again with r, in order.
-    void redraw(const Rasteriser& r) const;
+    // Whether redraw() can draw every kept polyline at m: a polyline kept
+    // by its runs at another m needs its source.
+    bool drawableAt(double scale) const;
+    // Whether redraw() at m draws a long polyline (engine/LongRule.h) from
+    // its source: work for a long step, off the window's thread.
+    bool drawsLongAt(double scale) const;
+    // Every kept polyline drawn again with r, in order: from its points, from
+    // its runs at their m, else from its source, whose runs at r's m are then
+    // kept beside the first ones (a size change back to the first m draws
+    // from those). False when a stop asked through stop ended it early, with
+    // part of the polylines drawn.
+    bool redraw(const Rasteriser& r, std::stop_token stop = {});
     // Keeps nothing, giving the storage of long polylines that no copy
     // shares to spares.
     void clear(SpareStorage& spares);
+    // Lets go of every source kept (and of what it holds): the polylines
+    // kept by their runs then draw only at the m of those.
+    void forgetSources();
 
 private:
     // A polyline as drawn: its points in twips, or its runs, and its
     // colour. Shared, not copied, by a copy of the record (a draft's), and
-    // then no longer changed.
+    // then no longer changed: the runs a redraw gathers at another m go
+    // into a new one.
     struct Polyline {
         std::unique_ptr<float[]> xy;
         std::size_t points;
         std::size_t room;  // points xy has room for (the runs' numbers over 2)
         std::uint32_t colour;
         CurveRuns runs;    // where xy is null
+        PointSource again;  // where xy is null: its points, to draw it at another m
+        CurveRuns latest;   // its runs at the last other m it was drawn at, if any
     };
+    // The runs of line at m, if kept.
+    static const CurveRuns* runsAt(const Polyline& line, double scale);
     void drop();
 
     std::vector<std::shared_ptr<Polyline>> polylines_;

@@ -147,3 +147,47 @@ void summarise(const float* xy, const Located& at, std::size_t n, Summary& out) 
     }
     out = {flags, forward, fit, colLo, colHi, rowLo, rowHi};
 }
+
+// The n points (x, y pairs in twips) of xy carried to the lattice, in place
+// (Carrying, LoopData.h), a chunk's worth at a time, in passes the vectoriser
+// takes whole, in single precision (eight lanes), which is the points' own.
+// The design pixel of a coordinate is the one that holds it in twips, 15 i
+// <= v < 15 (i + 1): from a product, put right by comparisons, exact in
+// single precision up to 10^6 design pixels, where it rounds across an edge;
+// so one on an edge carries to its first device pixel exactly. A NaN stays
+// a NaN and an infinity the same infinity; a finite coordinate a float
+// cannot hold once carried is held at 3e38.
+void carry(const Carrying& c, float* xy, std::size_t n) {
+    constexpr float twips = 15.0f, perTwip = 1.0f / 15.0f, big = 3e38f;
+    const float beyond = static_cast<float>(c.m / 15.0), toLattice = static_cast<float>(c.toLattice);
+    const float lo = -2.0f * twips, hi = static_cast<float>(c.most) * twips;
+    const int* first = c.first;
+    float inside[2 * chunkPoints];
+    int at[2 * chunkPoints];
+    for (std::size_t done = 0; done < 2 * n;) {
+        const std::size_t count = 2 * n - done < 2 * chunkPoints ? 2 * n - done : 2 * chunkPoints;
+        float* __restrict io = xy + done;
+        for (std::size_t j = 0; j < count; ++j) {
+            const float v = io[j];
+            const float above = v > lo ? v : lo;  // a NaN goes to lo
+            const float in = above < hi ? above : hi;
+            const float q = in * perTwip;
+            const int t = static_cast<int>(q);
+            const int i = t - (static_cast<float>(t) > q ? 1 : 0);
+            const int up = twips * static_cast<float>(i + 1) <= in ? 1 : 0;
+            const int down = twips * static_cast<float>(i) > in ? 1 : 0;
+            inside[j] = in;
+            at[j] = i + up - down;
+        }
+        for (std::size_t j = 0; j < count; ++j) {
+            const int i = at[j];
+            const float v = io[j];
+            const float from = static_cast<float>(first[i]), width = static_cast<float>(first[i + 1] - first[i]);
+            const float phi = (inside[j] - twips * static_cast<float>(i)) * perTwip;
+            const float t = (from + phi * width + (v - inside[j]) * beyond) * toLattice;
+            const float held = t < big ? (t > -big ? t : -big) : big;
+            io[j] = (v - v) == 0.0f ? held : t;
+        }
+        done += count;
+    }
+}

@@ -18,6 +18,20 @@ struct LoopView {
     const int* rowFirst;  // the same for rows
 };
 
+// How a curve's points are carried to the lattice it is drawn on where m is
+// not whole (ui/Rasteriser.h): a coordinate at fraction phi of design pixel
+// i goes to device pixel first(i) + phi (first(i + 1) - first(i)), then to
+// twips of the lattice, 15 / k per device pixel. first(i) comes from a table
+// of the same extent for every picture, so that a point carries the same at
+// any size; beyond it, far off any picture, the coordinate goes on by m per
+// design pixel.
+struct Carrying {
+    double m;
+    double toLattice;  // 15 / k
+    double most;       // the last design pixel i whose first(i + 1) the table holds
+    const int* first;  // first(i) of design pixel i, from i = -2 (at [-2])
+};
+
 // The points of a polyline in device pixels, a chunk at a time, with what
 // the rule needs of each as integers. Pixel centres lie at c + 1/2; a centre
 // is at or after x exactly when c >= ceil(x - 1/2), and at or before it when

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 
 #include "ui/Drawing/VectorLoops.h"
 #include "ui/Twips.h"
@@ -112,6 +113,18 @@ void Walk::carry() {
     c.ey[0] = c.ey[n_];
     c.col[0] = c.col[n_];
     c.pixel[0] = c.pixel[n_];
+}
+
+void drawCurveBySegments(const PixelBuffer& target, double m, std::span<const float> xy, std::uint32_t colour) {
+    if (target.bits == nullptr || target.width <= 0 || target.height <= 0 || xy.size() < 4) return;
+    const CurveLattice lattice = curveLatticeOf(target, m);
+    const PointSource source = [xy](std::size_t first, std::size_t count, float* out) {
+        std::copy_n(xy.data() + 2 * first, 2 * count, out);
+        return count;
+    };
+    onLattice(lattice, source, [&](const PointSource& points) {
+        return drawSegmentBySegment(lattice.raster, points, 0, xy.size() / 2 - 1, colour, Solid{});
+    });
 }
 
 }  // namespace varenko::ui::drawing

@@ -1,11 +1,13 @@
 #pragma once
 // The rule of ui/Rasteriser.h itself, segment by segment: the reference that
 // every faster way of drawing is held to (the tests compare them pixel for
-// pixel). Its points come from a source a chunk at a time (Walk), prepared by
-// the vector loops.
+// pixel), for decoration lines and, on a curve's lattice, for curves. Its
+// points come from a source a chunk at a time (Walk), prepared by the vector
+// loops.
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "ui/Drawing/LoopData.h"
 #include "ui/Drawing/Raster.h"
@@ -137,5 +139,10 @@ std::size_t drawSegmentBySegment(const Raster& r, const PointSource& source, std
         for (std::size_t j = 1; j <= n; ++j) segment(r, walk.c, j, colour, pattern);
     return walk.next();
 }
+
+// A curve's reference (ui/Rasteriser.h): the segments between successive
+// points of xy, in twips, one by one by the rule on the curve's lattice at m,
+// from the points carried there. What drawPolyline() must draw, pixel for pixel.
+void drawCurveBySegments(const PixelBuffer& target, double m, std::span<const float> xy, std::uint32_t colour);
 
 }  // namespace varenko::ui::drawing

@@ -56,4 +56,28 @@ struct Raster {
 // lines round(m) = k wide.
 Raster rasterOf(const PixelBuffer& target, int k, double scale);
 
+// Where a curve is drawn at m (ui/Rasteriser.h): the image at the whole
+// scale k = max(1, floor(m)), and, where m is not k, the carrying of the
+// curve's points to it along the design pixels' device pixels at m.
+struct CurveLattice {
+    Raster raster;   // rasterOf(target, k, k)
+    bool carries;    // m != k
+    Axis carriedBy;  // the design pixels at m, both axes, over the same extent at any size
+    Carrying carrying;
+};
+CurveLattice curveLatticeOf(const PixelBuffer& target, double m);
+
+// A source of the points of source carried to the lattice. It refers to
+// both, which must outlive it.
+PointSource carriedSource(const CurveLattice& lattice, const PointSource& source);
+
+// f called with the points of source as the lattice draws them: source
+// itself where it does not carry them.
+template <typename F>
+decltype(auto) onLattice(const CurveLattice& lattice, const PointSource& source, F&& f) {
+    if (!lattice.carries) return f(source);
+    const PointSource carried = carriedSource(lattice, source);
+    return f(carried);
+}
+
 }  // namespace varenko::ui::drawing

@@ -19,7 +19,7 @@ extern const VectorLoops avx2LoopsBuilt;
 
 namespace {
 
-const VectorLoops baselineBuilt{baseline::prepare, baseline::locate, baseline::summarise};
+const VectorLoops baselineBuilt{baseline::prepare, baseline::locate, baseline::summarise, baseline::carry};
 
 }  // namespace
 

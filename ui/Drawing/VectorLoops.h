@@ -15,6 +15,7 @@ struct VectorLoops {
     void (*prepare)(const LoopView& r, Chunk& c, std::size_t from, const float* xy, std::size_t n);
     void (*locate)(const Locating& l, const float* xy, std::size_t n, Located& out);
     void (*summarise)(const float* xy, const Located& at, std::size_t n, Summary& out);
+    void (*carry)(const Carrying& c, float* xy, std::size_t n);
 };
 
 // The loops the rasteriser runs.

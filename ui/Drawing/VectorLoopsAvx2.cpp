@@ -18,6 +18,6 @@ namespace avx2 {
 }  // namespace avx2
 
 extern const VectorLoops avx2LoopsBuilt;
-const VectorLoops avx2LoopsBuilt{avx2::prepare, avx2::locate, avx2::summarise};
+const VectorLoops avx2LoopsBuilt{avx2::prepare, avx2::locate, avx2::summarise, avx2::carry};
 
 }  // namespace varenko::ui::drawing

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,8 +52,8 @@ public:
     void setZoom(double zoom);
     double zoom() const { return controls_.zoom(); }
     PictureArea* picture() const { return controls_.picture(); }
-    const std::vector<double>& moduliV() const { return ModuliV; }
-    const std::vector<double>& moduliI() const { return ModuliI; }
+    const std::vector<double>& moduliV() const { return *ModuliV; }
+    const std::vector<double>& moduliI() const { return *ModuliI; }
     // The enlarged view while it is loaded, otherwise nullptr.
     Form2* form2() const { return form2_.get(); }
     // The memory the plot commands' arrays may take: the machine's unless
@@ -96,8 +97,10 @@ private:
     void fill();
 
     Controls controls_;
-    std::vector<double> ModuliV;
-    std::vector<double> ModuliI;
+    // The last plot's samples, shared with the pictures that show its long
+    // curves (ui/PlotCommand.h).
+    SharedModuli ModuliV = std::make_shared<std::vector<double>>();
+    SharedModuli ModuliI = std::make_shared<std::vector<double>>();
     QMargins fittedFrame_;          // the frame the window was last fitted with
     double fittedZoom_ = 1.0;       // the zoom that keeps the whole window on its screen
     const MemoryBudget* budget_ = &systemBudget();
