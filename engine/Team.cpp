@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -119,7 +120,7 @@ Team::Team(unsigned cores) {
 
 Team::~Team() {
     {
-        const std::lock_guard<std::mutex> lock(m_);
+        const std::lock_guard<Lock> lock(m_);
         closing_ = true;
     }
     wake_.notify_all();
@@ -127,7 +128,7 @@ Team::~Team() {
 }
 
 void Team::help() {
-    std::unique_lock<std::mutex> lock(m_);
+    std::unique_lock<Lock> lock(m_);
     for (;;) {
         wake_.wait(lock, [&] { return closing_ || seats_ > 0; });
         if (closing_) return;
@@ -150,7 +151,7 @@ void Team::run(std::size_t parts, unsigned most, Call call, const void* context)
         return;
     }
     {
-        const std::lock_guard<std::mutex> lock(m_);
+        const std::lock_guard<Lock> lock(m_);
         job_ = &job;
         seats_ = static_cast<unsigned>(others);
     }
@@ -159,7 +160,7 @@ void Team::run(std::size_t parts, unsigned most, Call call, const void* context)
     {
         // Helpers that have not woken yet are not waited for: every part is
         // taken, and the call closes to them.
-        std::unique_lock<std::mutex> lock(m_);
+        std::unique_lock<Lock> lock(m_);
         seats_ = 0;
         done_.wait(lock, [&] { return inside_ == 0; });
         job_ = nullptr;

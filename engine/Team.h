@@ -6,17 +6,18 @@
 // Its threads are started on first use and have small stacks, so that they
 // take little address space where it is limited.
 //
-// Only a mutex and condition variables are used: std::barrier and the
-// standard semaphores of some systems' libraries (MinGW's) deadlock.
+// Only a lock and condition variables are used (engine/Lock.h):
+// std::barrier and the standard semaphores of some systems' libraries
+// (MinGW's) deadlock.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
+
+#include "engine/Lock.h"
 
 namespace varenko {
 
@@ -91,8 +92,8 @@ private:
     void run(std::size_t parts, unsigned most, Call call, const void* context);
     void help();
 
-    std::mutex m_;
-    std::condition_variable wake_, done_;
+    Lock m_;
+    Condition wake_, done_;
     Job* job_ = nullptr;
     unsigned seats_ = 0;   // helpers the present call still takes
     unsigned inside_ = 0;  // helpers at work on it

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -22,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Lock.h"
 #include "engine/Team.h"
 
 #if defined(Q_OS_WASM)
@@ -84,18 +84,18 @@ public:
     void raise() {
         // Notified under the lock: the waiter may destroy the flag as soon as
         // it sees it raised.
-        const std::lock_guard<std::mutex> lock(m_);
+        const std::lock_guard<Lock> lock(m_);
         raised_ = true;
         raisedCv_.notify_all();
     }
     void wait() {
-        std::unique_lock<std::mutex> lock(m_);
+        std::unique_lock<Lock> lock(m_);
         raisedCv_.wait(lock, [&] { return raised_; });
     }
 
 private:
-    std::mutex m_;
-    std::condition_variable raisedCv_;
+    Lock m_;
+    Condition raisedCv_;
     bool raised_;
 };
 
@@ -120,7 +120,7 @@ public:
 
     ~StepThread() {
         {
-            const std::lock_guard<std::mutex> lock(m_);
+            const std::lock_guard<Lock> lock(m_);
             closing_ = true;
         }
         wake_.notify_all();
@@ -130,7 +130,7 @@ public:
     // Hands step over to the worker; it is run there at once.
     void start(std::function<void()> step) {
         {
-            const std::lock_guard<std::mutex> lock(m_);
+            const std::lock_guard<Lock> lock(m_);
             step_ = std::move(step);
         }
         wake_.notify_all();
@@ -140,7 +140,7 @@ private:
     StepThread() = default;
 
     void serve() {
-        std::unique_lock<std::mutex> lock(m_);
+        std::unique_lock<Lock> lock(m_);
         for (;;) {
             wake_.wait(lock, [&] { return closing_ || step_; });
             if (closing_) return;
@@ -152,8 +152,8 @@ private:
         }
     }
 
-    std::mutex m_;
-    std::condition_variable wake_;
+    Lock m_;
+    Condition wake_;
     std::function<void()> step_;
     bool closing_ = false;
     std::unique_ptr<Thread> thread_;

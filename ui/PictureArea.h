@@ -119,8 +119,9 @@ public:
     // changes.
     bool put(Draft&& draft);
     // Lets go of the sources of the long curves it keeps, and of the sample
-    // arrays they hold, for a plot the memory is short for: at a zoom or
-    // ratio their runs were not drawn at, those curves are then scaled.
+    // arrays they hold: for a plot that draws this picture anew, or one the
+    // memory is short for. At a zoom or ratio their runs were not drawn at,
+    // those curves are then scaled (until the next plot draws them).
     void forgetSources() { kept_.forgetSources(); }
     // Whether the picture shows its decoration alone while its curves are
     // drawn again from their sources, off the window's thread.

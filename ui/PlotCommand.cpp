@@ -49,9 +49,13 @@ PlotCommand::PlotCommand(const LineData& line, double N, SharedModuli& V, Shared
       target_(target),
       geometry_(target.geometry()) {
     // A picture that shows the arrays' curves keeps them for as long as it
-    // does; this plot samples into arrays of its own. Where the memory is
-    // short for new arrays, the pictures let go of the old ones, which the
-    // sampling then reuses, as it does arrays no picture holds.
+    // does; this plot samples into arrays of its own. The pictures this plot
+    // draws anew let go of them first, so that a plot repeated in the same
+    // window samples into the arrays it has, with no fresh pages. Where the
+    // memory is short for new arrays, every picture lets go of the old ones,
+    // which the sampling then reuses, as it does arrays no picture holds.
+    main.forgetSources();
+    if (PictureArea* aside = target.picture()) aside->forgetSources();
     const auto held = [&] { return !V || !I || V.use_count() > 1 || I.use_count() > 1; };
     if (held() && !grantsNewArrays(budget, N))
         for (QWidget* w : QApplication::allWidgets())

@@ -136,6 +136,29 @@ TEST_F(MemoryTest, APlotSamplesIntoTheArraysAPictureHoldsWhenMemoryIsShort) {
     }
 }
 
+// The same plot again in the same window, with memory to spare: the
+// pictures it draws anew let go of the samples first, so it samples into the
+// arrays it has rather than fault in fresh pages on every plot (a real fault:
+// each plot of 10^7 took new arrays, and the plot's time went from 11 to
+// 20 ms on 15 cores).
+TEST_F(MemoryTest, RealFaultAPlotRepeatedInItsWindowSamplesIntoTheArraysItHas) {
+    for (const char* command : plotCommands) {
+        SCOPED_TRACE(command);
+        reopen();
+        click("Option1");
+        type("Text9", QStringLiteral("2000000"));
+        click(command);
+        ASSERT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        // The current curve is kept by its runs and its samples.
+        const double* V = form->moduliV().data();
+        const double* I = form->moduliI().data();
+        click(command);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        EXPECT_EQ(form->moduliV().data(), V) << "sampled into the same arrays";
+        EXPECT_EQ(form->moduliI().data(), I) << "sampled into the same arrays";
+    }
+}
+
 // --- A real limit of this process ---------------------------------------------
 #if !defined(_WIN32)
 
