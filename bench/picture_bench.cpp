@@ -153,36 +153,13 @@ BENCHMARK_CAPTURE(BM_curve, main_steep, false, steepL)
 BENCHMARK_CAPTURE(BM_curve, enlarged_steep, true, steepL)
     ->Args({10000000, 10})->Args({10000000, 20})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The rasteriser alone, on a white buffer of the main window's drawing area
-// (461 x 253 pixels). Args: N, threads (0: one per core).
-void BM_rasteriser(benchmark::State& state, double l) {
+// The rasteriser alone, on a white buffer of a drawing area at a zoom: the
+// main window's (461 x 253 pixels) at 1, and at the zoom of an enlarged view
+// maximised on a full HD screen (1.69), where a curve's points are carried to
+// the device pixels first. Args: N, threads (0: one per core).
+void rasterise(benchmark::State& state, double l, double zoom) {
     const std::int64_t N = state.range(0);
     const std::vector<float> xy = profile(N, l);
-    constexpr int w = 461, h = 253;
-    std::vector<std::uint32_t> pixels(std::size_t(w) * h, 0xFFFFFFFFu);
-    Rasteriser r(PixelBuffer{pixels.data(), w, w, h}, 1.0, 1.0);
-    if (state.range(1) > 0) r.setThreads(static_cast<unsigned>(state.range(1)));
-    for (auto _ : state) {
-        r.drawPolyline(xy, 0xFF000000u);
-        benchmark::ClobberMemory();
-    }
-    perSample(state, N);
-}
-BENCHMARK_CAPTURE(BM_rasteriser, smooth, smoothL)
-    ->Args({1000, 0})->Args({131069, 0})->Args({131070, 0})->Args({131071, 0})->Args({1000000, 1})->Args({1000000, 0})
-    ->Args({10000000, 1})->Args({10000000, 2})->Args({10000000, 4})->Args({10000000, 8})->Args({10000000, 0})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_rasteriser, steep, steepL)
-    ->Args({10000000, 1})->Args({10000000, 2})->Args({10000000, 4})->Args({10000000, 8})->Args({10000000, 0})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same at the zoom of an enlarged view maximised on a full HD screen
-// (1.69), where a curve's points are carried to the device pixels first, on a
-// buffer of that zoom. Args: N, threads (0: one per core).
-void BM_rasteriserAtZoom(benchmark::State& state, double l) {
-    const std::int64_t N = state.range(0);
-    const std::vector<float> xy = profile(N, l);
-    constexpr double zoom = 1.69;
     const int w = static_cast<int>(std::lround(461 * zoom)), h = static_cast<int>(std::lround(253 * zoom));
     std::vector<std::uint32_t> pixels(std::size_t(w) * std::size_t(h), 0xFFFFFFFFu);
     Rasteriser r(PixelBuffer{pixels.data(), w, w, h}, zoom, 1.0);
@@ -193,6 +170,15 @@ void BM_rasteriserAtZoom(benchmark::State& state, double l) {
     }
     perSample(state, N);
 }
+void BM_rasteriser(benchmark::State& state, double l) { rasterise(state, l, 1.0); }
+void BM_rasteriserAtZoom(benchmark::State& state, double l) { rasterise(state, l, 1.69); }
+BENCHMARK_CAPTURE(BM_rasteriser, smooth, smoothL)
+    ->Args({1000, 0})->Args({131069, 0})->Args({131070, 0})->Args({131071, 0})->Args({1000000, 1})->Args({1000000, 0})
+    ->Args({10000000, 1})->Args({10000000, 2})->Args({10000000, 4})->Args({10000000, 8})->Args({10000000, 0})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_rasteriser, steep, steepL)
+    ->Args({10000000, 1})->Args({10000000, 2})->Args({10000000, 4})->Args({10000000, 8})->Args({10000000, 0})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_rasteriserAtZoom, smooth, smoothL)
     ->Args({1000, 0})->Args({1000000, 1})->Args({1000000, 0})->Args({10000000, 1})->Args({10000000, 2})
     ->Args({10000000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
